@@ -1,0 +1,1 @@
+int kestrane_test_answer(void) { return 42; }
