@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <unistd.h>
+
+#include "TestFiles.h"
+#include "data/Exception.h"
+#include "util/DataFileBinary.h"
+#include "util/DataFileFactory.h"
+#include "util/DataFileIntelHex.h"
+#include "util/DataFileSRecord.h"
+
+using orvanta::kestrane::gui::data::_::_Exception;
+using namespace orvanta::kestrane::gui::util::_;
+using namespace kestrane_test;
+
+namespace {
+
+const char* const OUT_OF_RANGE = "Data file contained an address which was outside the maximum allowable 100 MB.";
+
+void makeSparseFile(const std::string& path, std::uint64_t size) {
+    writeFile(path, "");
+    std::filesystem::resize_file(path, size);
+}
+
+}  // namespace
+
+TEST(BinaryFile, ReadsTheFileWhole) {
+    TempDir dir;
+    _DataFileBinary file;
+    for (std::size_t n : {std::size_t(0), std::size_t(300), std::size_t(3 << 20)}) {
+        const std::string bytes = testBytes(n);
+        writeFile(dir.file("in.bin"), bytes);
+        _PagedBuffer buffer({0xFF}, 0);
+        EXPECT_EQ(file.read(dir.file("in.bin"), buffer), DATA_FILE_OK) << n;
+        EXPECT_EQ(contentOf(buffer), bytes) << n;
+    }
+}
+
+TEST(BinaryFile, ReadEmptiesTheBufferFirst) {
+    TempDir dir;
+    writeFile(dir.file("in.bin"), "new");
+    _PagedBuffer buffer(0);
+    fillBuffer(buffer, "old content");
+    _DataFileBinary file;
+    EXPECT_EQ(file.read(dir.file("in.bin"), buffer), DATA_FILE_OK);
+    EXPECT_EQ(contentOf(buffer), "new");
+}
+
+// A directory or a device opens for reading on this system, but is no data
+// file: it must not load as empty (a directory) or forever (a device).
+TEST(BinaryFile, OnlyARegularFileIsRead) {
+    TempDir dir;
+    _DataFileBinary file;
+    for (const std::string& path : {dir.file("missing.bin"), dir.path().string(), std::string("/dev/null"),
+                                    std::string("/dev/zero")}) {
+        _PagedBuffer buffer(0);
+        fillBuffer(buffer, "kept");
+        EXPECT_EQ(file.read(path, buffer), DATA_FILE_OPEN_FAILED) << path;
+        EXPECT_EQ(contentOf(buffer), "kept") << path;
+    }
+}
+
+// The same limit as the address-based formats, checked before anything is read.
+TEST(BinaryFile, FileBeyondTheLimitIsRefusedBeforeReading) {
+    TempDir dir;
+    makeSparseFile(dir.file("big.bin"), std::uint64_t(DATA_FILE_MAXIMUM_SIZE) + 1);
+    _DataFileBinary file;
+    _PagedBuffer buffer(0);
+    fillBuffer(buffer, "kept");
+    try {
+        file.read(dir.file("big.bin"), buffer);
+        FAIL() << "no exception";
+    } catch (const _Exception& e) {
+        EXPECT_EQ(e.message, OUT_OF_RANGE);
+        EXPECT_EQ(e.code, 2);
+    }
+    EXPECT_EQ(contentOf(buffer), "kept");
+
+    // Past 4 GiB a 32-bit size would wrap to a small one.
+    makeSparseFile(dir.file("huge.bin"), (std::uint64_t(1) << 32) + 10);
+    EXPECT_THROW(file.read(dir.file("huge.bin"), buffer), _Exception);
+}
+
+TEST(BinaryFile, FileOfExactlyTheLimitIsAccepted) {
+    TempDir dir;
+    _DataFileBinary file;
+    file.maximumSize = 2 << 20;  // a smaller limit keeps the test quick
+    makeSparseFile(dir.file("limit.bin"), 2 << 20);
+    _PagedBuffer buffer(0);
+    EXPECT_EQ(file.read(dir.file("limit.bin"), buffer), DATA_FILE_OK);
+    EXPECT_EQ(buffer.size(), 2u << 20);
+    makeSparseFile(dir.file("over.bin"), (2 << 20) + 1);
+    try {
+        file.read(dir.file("over.bin"), buffer);
+        FAIL() << "no exception";
+    } catch (const _Exception& e) {
+        EXPECT_EQ(e.message, "Data file contained an address which was outside the maximum allowable 2 MB.");
+    }
+}
+
+TEST(BinaryFile, WritesExactlyTheBufferBytes) {
+    TempDir dir;
+    _DataFileBinary file;
+    for (std::size_t n : {std::size_t(0), std::size_t(1), std::size_t(70001), std::size_t(3 << 20)}) {
+        _PagedBuffer buffer({0x77}, 0);
+        const std::string bytes = testBytes(n, 3);
+        fillBuffer(buffer, bytes);
+        EXPECT_EQ(file.write(dir.file("out.bin"), buffer), DATA_FILE_OK) << n;
+        EXPECT_EQ(readFile(dir.file("out.bin")), bytes) << n;
+    }
+}
+
+TEST(DataFiles, WriteToAMissingFolderIsAnOpenFailure) {
+    TempDir dir;
+    _PagedBuffer buffer(0);
+    fillBuffer(buffer, "abc");
+    for (int type : {DATA_FILE_TYPE_INTEL_HEX, DATA_FILE_TYPE_SRECORD, DATA_FILE_TYPE_BINARY}) {
+        EXPECT_EQ(createDataFile(type)->write(dir.file("no/such/folder.dat"), buffer), DATA_FILE_OPEN_FAILED)
+            << type;
+        EXPECT_EQ(createDataFile(type)->write(dir.path().string(), buffer), DATA_FILE_OPEN_FAILED) << type;
+    }
+}
+
+// /dev/full opens fine and fails every write: a truncated file must never be
+// reported as saved, whether the failure comes while writing or at the end.
+TEST(DataFiles, SaveThatFailsAfterTheOpenIsReportedAsFailed) {
+    if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "/dev/full is not available on this system";
+    for (std::size_t n : {std::size_t(0), std::size_t(100), std::size_t(3 << 20)}) {
+        _PagedBuffer buffer(0);
+        fillBuffer(buffer, testBytes(n));
+        for (int type : {DATA_FILE_TYPE_INTEL_HEX, DATA_FILE_TYPE_SRECORD, DATA_FILE_TYPE_BINARY}) {
+            if (type == DATA_FILE_TYPE_BINARY && n == 0) continue;  // nothing to write, nothing lost
+            EXPECT_EQ(createDataFile(type)->write("/dev/full", buffer), DATA_FILE_OPEN_FAILED)
+                << "type " << type << ", " << n << " bytes";
+        }
+    }
+}
+
+TEST(DataFiles, TextReadersReportAReadErrorAsAFailure) {
+    TempDir dir;  // reading a directory fails on the first read
+    for (int type : {DATA_FILE_TYPE_INTEL_HEX, DATA_FILE_TYPE_SRECORD}) {
+        _PagedBuffer buffer(0);
+        EXPECT_EQ(createDataFile(type)->read(dir.path().string(), buffer), DATA_FILE_OPEN_FAILED) << type;
+        EXPECT_EQ(createDataFile(type)->read(dir.file("missing"), buffer), DATA_FILE_OPEN_FAILED) << type;
+    }
+}
+
+TEST(DataFileFactory, MakesTheFormatOfTheTypeCode) {
+    EXPECT_NE(dynamic_cast<_DataFileIntelHex*>(createDataFile(DATA_FILE_TYPE_INTEL_HEX).get()), nullptr);
+    EXPECT_NE(dynamic_cast<_DataFileSRecord*>(createDataFile(DATA_FILE_TYPE_SRECORD).get()), nullptr);
+    EXPECT_NE(dynamic_cast<_DataFileBinary*>(createDataFile(DATA_FILE_TYPE_BINARY).get()), nullptr);
+    for (int type : {0, 1, 2, 7, -1}) EXPECT_EQ(createDataFile(type)->maximumSize, 104857600u) << type;
+}
+
+TEST(DataFileFactory, UnknownTypeGivesAFileThatTouchesNothing) {
+    TempDir dir;
+    writeFile(dir.file("in"), "S1060010010203E3\n");
+    for (int type : {7, -1, 3}) {
+        auto file = createDataFile(type);
+        EXPECT_EQ(dynamic_cast<_DataFileBinary*>(file.get()), nullptr);
+        _PagedBuffer buffer(0);
+        fillBuffer(buffer, "kept");
+        EXPECT_EQ(file->read(dir.file("in"), buffer), 0);
+        EXPECT_EQ(contentOf(buffer), "kept");
+        EXPECT_EQ(file->write(dir.file("out"), buffer), 0);
+        EXPECT_FALSE(std::filesystem::exists(dir.file("out")));
+    }
+}

@@ -1,0 +1,157 @@
+#include "util/PagedBuffer.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace orvanta::kestrane::gui::util::_ {
+
+namespace {
+
+constexpr unsigned PAGE_SHIFT = 10;
+constexpr unsigned PAGE_MASK = PAGED_BUFFER_PAGE_SIZE - 1;
+// Enough pages for every 32-bit position, and one behind the last.
+constexpr int MAXIMUM_PAGES = int((std::uint64_t(1) << 32) >> PAGE_SHIFT) + 1;
+
+}  // namespace
+
+_PagedBuffer::_PagedBuffer(int sizeHint) : fillPattern{0} {
+    init(sizeHint);
+}
+
+_PagedBuffer::_PagedBuffer(const std::vector<int>& pattern, int sizeHint)
+    : fillPattern(pattern.empty() ? std::vector<int>{0} : pattern) {
+    init(sizeHint);
+}
+
+_PagedBuffer::~_PagedBuffer() {
+    freeAll();
+}
+
+void _PagedBuffer::freeAll() {
+    for (int p = 0; p < pageCount; ++p) delete[] pages[p];
+    delete[] pages;
+    pages = nullptr;
+    pageCount = 0;
+    pageTableCapacity = 0;
+}
+
+void _PagedBuffer::init(int sizeHint) {
+    freeAll();
+    length = 0;
+    int capacity = sizeHint < 1 ? PAGED_BUFFER_DEFAULT_PAGES : (sizeHint >> PAGE_SHIFT);
+    // A hint below one page still needs an entry for page 0, and a table that can double.
+    pageTableCapacity = std::max(capacity, 1);
+    pages = new unsigned char*[pageTableCapacity];
+    ensurePage(0);
+}
+
+void _PagedBuffer::fillPage(int pageIndex) {
+    unsigned char* page = pages[pageIndex];
+    const std::size_t n = fillPattern.size();
+    if (n == 1) {
+        std::memset(page, static_cast<unsigned char>(fillPattern[0]), PAGED_BUFFER_PAGE_SIZE);
+        return;
+    }
+    std::size_t k = static_cast<std::size_t>((std::uint64_t(pageIndex) << PAGE_SHIFT) % n);
+    for (unsigned i = 0; i < PAGED_BUFFER_PAGE_SIZE; ++i) {
+        page[i] = static_cast<unsigned char>(fillPattern[k]);
+        if (++k == n) k = 0;
+    }
+}
+
+void _PagedBuffer::ensurePage(int pageIndex) {
+    if (pageIndex < 0) return;
+    if (pageIndex >= MAXIMUM_PAGES) throw std::length_error("paged buffer: page beyond 4 GiB");
+    if (pageIndex >= pageTableCapacity) {
+        int capacity = pageTableCapacity;
+        while (pageIndex >= capacity) capacity *= 2;  // cannot overflow: capacity <= 2 * MAXIMUM_PAGES
+        unsigned char** table = new unsigned char*[capacity];
+        std::copy(pages, pages + pageCount, table);
+        delete[] pages;
+        pages = table;
+        pageTableCapacity = capacity;
+    }
+    while (pageIndex >= pageCount) {
+        pages[pageCount] = new unsigned char[PAGED_BUFFER_PAGE_SIZE];
+        fillPage(pageCount);
+        ++pageCount;
+    }
+}
+
+std::uint32_t _PagedBuffer::checkedEnd(std::uint32_t position, std::uint32_t len) {
+    const std::uint64_t end = std::uint64_t(position) + len;
+    if (end > UINT32_MAX) throw std::length_error("paged buffer: position beyond 4 GiB");
+    return static_cast<std::uint32_t>(end);
+}
+
+int _PagedBuffer::at(std::uint32_t position) const {
+    if (position >= length) return 0;
+    return pages[position >> PAGE_SHIFT][position & PAGE_MASK];
+}
+
+int _PagedBuffer::copyOut(std::uint32_t position, char* dst, int len) const {
+    if (dst == nullptr || len <= 0 || position >= length) return 0;
+    const std::uint32_t count = std::min<std::uint32_t>(static_cast<std::uint32_t>(len), length - position);
+    std::uint32_t done = 0;
+    while (done < count) {
+        const std::uint32_t pos = position + done;
+        const std::uint32_t offset = pos & PAGE_MASK;
+        const std::uint32_t n = std::min(count - done, PAGED_BUFFER_PAGE_SIZE - offset);
+        std::memcpy(dst + done, pages[pos >> PAGE_SHIFT] + offset, n);
+        done += n;
+    }
+    return static_cast<int>(count);
+}
+
+// The caller has made every page up to the one holding the last byte exist.
+void _PagedBuffer::copyIn(std::uint32_t position, const unsigned char* src, std::uint32_t len) {
+    std::uint32_t done = 0;
+    while (done < len) {
+        const std::uint32_t pos = position + done;
+        const std::uint32_t offset = pos & PAGE_MASK;
+        const std::uint32_t n = std::min(len - done, PAGED_BUFFER_PAGE_SIZE - offset);
+        std::memcpy(pages[pos >> PAGE_SHIFT] + offset, src + done, n);
+        done += n;
+    }
+}
+
+void _PagedBuffer::writeAt(std::uint32_t position, const unsigned char* src, std::uint32_t len) {
+    if (src == nullptr) return;
+    const std::uint32_t end = checkedEnd(position, len);
+    // The page of the position just behind the last byte, as the growth rule has it.
+    ensurePage(static_cast<int>(end >> PAGE_SHIFT));
+    copyIn(position, src, len);
+    length = std::max(length, end);
+}
+
+void _PagedBuffer::setByte(std::uint32_t position, char value) {
+    const std::uint32_t end = checkedEnd(position, 1);
+    ensurePage(static_cast<int>(position >> PAGE_SHIFT));
+    pages[position >> PAGE_SHIFT][position & PAGE_MASK] = static_cast<unsigned char>(value);
+    length = std::max(length, end);
+}
+
+void _PagedBuffer::appendByte(char value) {
+    setByte(length, value);
+}
+
+void _PagedBuffer::append(const char* src, std::uint32_t len) {
+    if (src == nullptr) return;
+    writeAt(length, reinterpret_cast<const unsigned char*>(src), len);
+}
+
+void _PagedBuffer::assign(const char* src, std::uint32_t len) {
+    if (src == nullptr) return;
+    length = 0;
+    ensurePage(static_cast<int>(len >> PAGE_SHIFT));
+    copyIn(0, reinterpret_cast<const unsigned char*>(src), len);
+    length = len;
+}
+
+void _PagedBuffer::resize(std::uint32_t n) {
+    if (n > 0) ensurePage(static_cast<int>((n - 1) >> PAGE_SHIFT));
+    length = n;
+}
+
+}  // namespace orvanta::kestrane::gui::util::_
