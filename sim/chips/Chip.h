@@ -20,6 +20,9 @@ public:
     static double scale();
     static std::chrono::steady_clock::time_point now();
     static std::chrono::nanoseconds scaled(std::chrono::nanoseconds typical);
+    // Moves simulated time forward without waiting (tests: ends a busy time at
+    // once). now() then runs ahead of the steady clock by the sum of advances.
+    static void advance(std::chrono::nanoseconds by);
 };
 
 // An I2C target as the bus sees it. Addresses are 7-bit, without the R/W bit.
@@ -61,6 +64,13 @@ struct ChipConfig {
     std::uint32_t jedecId = 0;     // NOR: manufacturer, type, capacity bytes
     std::uint8_t initialStatus = 0;  // e.g. BP bits set at start
     bool ewsrVariant = false;      // NOR: status writes need 0x50 instead of WREN
+    // I2C: lowest slave-address bit that carries the block number (the address
+    // bits above the address bytes): 0 for 24C04/08/16, 24C1024 and 24M02
+    // styles, 2 for the 1025 style.
+    std::uint8_t blockSelectShift = 0;
+    // I2C: a sequential read rolls over at the end of its block instead of the
+    // end of the whole memory (the 1025 style).
+    bool rollOverInBlock = false;
 };
 
 class Chip {
@@ -78,9 +88,50 @@ public:
     // Board-level conditions and injected faults.
     virtual void setWriteProtectPin(bool asserted) = 0;
     virtual void setStuckBusy(bool stuck) = 0;
+
+    // Inspection and presets for the control interface (not bus traffic).
+    // Whether an internal write or erase cycle is running (or stuck).
+    virtual bool busy() const { return false; }
+    // The SPI status register as RDSR / 0xD7 would answer now; 0 for I2C.
+    virtual std::uint8_t statusRegister() const { return 0; }
+    // Presets the non-volatile status bits (BP, SRWD/WPEN); others ignored.
+    virtual void setStatusRegister(std::uint8_t /*value*/) {}
 };
 
-// A chip of the given configuration, erased (0xFF) and idle.
+// A chip of the given configuration, erased (0xFF) and idle. Fields left 0
+// are taken from the model named in config.model when it is a known one.
+// Throws std::invalid_argument for a configuration no chip can have.
 std::unique_ptr<Chip> makeChip(const ChipConfig& config);
+
+// Model names (case does not matter):
+//   I2C EEPROM, 24-series (aliases 24LCnnn, 24AAnnn):
+//     24C01 (128 B, page 8)    24C02 (256 B, 8)     24C04 (512 B, 16, block bit 0)
+//     24C08 (1 KiB, 16, bits 0-1)  24C16 (2 KiB, 16, bits 0-2)   (1 address byte)
+//     24C32 (4 KiB, 32)  24C64 (8 KiB, 32)  24C128 (16 KiB, 64)  24C256 (32 KiB, 64)
+//     24C512 (64 KiB, 128)                                      (2 address bytes)
+//     24C1024 / 24CM01 (128 KiB, 256, block bit 0)
+//     24C1025 (128 KiB, 128, block bit 2, sequential read rolls over in its block)
+//     24M02 / 24CM02 (256 KiB, 256, block bits 0-1)
+//   SPI EEPROM, 25-series (25xnnn; aliases 25LCnnn, 25AAnnn):
+//     25x010 (128 B, page 16)  25x020 (256 B, 16)  25x040 (512 B, 16, A8 in bit 3
+//     of READ/WRITE)                                           (1 address byte)
+//     25x080 (1 KiB, 16)  25x160 (2 KiB, 16)  25x320 (4 KiB, 32)  25x640 (8 KiB, 32)
+//     25x128 (16 KiB, 64)  25x256 (32 KiB, 64)  25x512 (64 KiB, 128) (2 address bytes)
+//     25x1024 (128 KiB, 256)                                    (3 address bytes)
+//   SPI NOR flash, 256-byte pages, 4 KiB sectors, JEDEC id EF 40 xx:
+//     NOR512K (EF4010)  NOR1M (EF4011)  NOR2M (EF4012)  NOR4M (EF4013)  NOR8M (EF4014)
+//     NOR16M (EF4015)  NOR32M (EF4016)  NOR64M (EF4017)  NOR128M (EF4018): 3-byte
+//     NOR256M (EF4019): always in 4-byte address mode (addressBytes 4)
+//     NOR256M-3B (EF4019): starts in 3-byte mode, EN4B (B7) / EX4B (E9) switch
+//     NOR16M-EWSR (BF 25 41): status writes opened by EWSR (50) only, all blocks
+//     protected at power-up (status 1C)
+//     (sizes in Mbit; BP0-BP2 up to 32 Mbit, BP0-BP3 from 64 Mbit)
+//   Page-buffered flash (DataFlash manner), 8-page blocks:
+//     PBF4M (2048 pages of 256 B, id 1F 24 00)  PBF8M (4096 x 256, 1F 25 00)
+//     PBF16M (4096 x 512, 1F 26 00)  PBF32M (8192 x 512, 1F 27 01)   binary pages
+//     PBF4M-264, PBF16M-528: the same with the standard (non power-of-two) pages
+ChipConfig chipConfigFor(const std::string& model);  // throws std::invalid_argument
+bool findChipConfig(const std::string& model, ChipConfig& out);
+std::vector<std::string> chipModelNames();
 
 }  // namespace kestrane::sim

@@ -1,0 +1,181 @@
+#include "sim/chips/SpiEeprom.h"
+
+#include <algorithm>
+
+namespace kestrane::sim {
+
+namespace {
+constexpr std::uint8_t WRSR = 0x01, WRITE = 0x02, READ = 0x03, WRDI = 0x04, RDSR = 0x05, WREN = 0x06;
+constexpr std::uint8_t nonVolatileBits = 0x8C;
+constexpr std::uint8_t WPEN = 0x80;
+}  // namespace
+
+SpiEeprom::SpiEeprom(const ChipConfig& config)
+    : MemoryChip(config),
+      nonVolatile_(config.initialStatus & nonVolatileBits),
+      latch_(config.pageSize, 0xFF),
+      latched_(config.pageSize, false)
+{
+}
+
+bool SpiEeprom::acceptsMode(int spiMode) const
+{
+    return spiMode == 0 || spiMode == 3;
+}
+
+void SpiEeprom::settle()
+{
+    if (welClearsWhenReady_ && !busyLocked()) {
+        wel_ = false;
+        welClearsWhenReady_ = false;
+    }
+}
+
+std::uint8_t SpiEeprom::status() const
+{
+    const bool busy = busyLocked();
+    const bool wel = wel_ && !(welClearsWhenReady_ && !busy);
+    return static_cast<std::uint8_t>(nonVolatile_ | (wel ? 0x02 : 0) | (busy ? 0x01 : 0));
+}
+
+std::uint8_t SpiEeprom::statusRegister() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return status();
+}
+
+void SpiEeprom::setStatusRegister(std::uint8_t value)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    nonVolatile_ = value & nonVolatileBits;
+}
+
+bool SpiEeprom::pageProtected(std::uint32_t pageBase) const
+{
+    switch ((nonVolatile_ >> 2) & 0x03) {
+    case 0: return false;
+    case 1: return pageBase >= config_.sizeBytes - config_.sizeBytes / 4;
+    case 2: return pageBase >= config_.sizeBytes / 2;
+    default: return true;
+    }
+}
+
+void SpiEeprom::select()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    settle();
+    selected_ = true;
+    ignored_ = false;
+    count_ = 0;
+    address_ = 0;
+    highBit_ = 0;
+    std::fill(latched_.begin(), latched_.end(), false);
+}
+
+std::uint8_t SpiEeprom::transfer(std::uint8_t mosi)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    settle();
+    if (!selected_)
+        return 0xFF;
+    const std::uint32_t pos = count_++;
+    const std::uint32_t addressBytes = static_cast<std::uint32_t>(config_.addressBytes);
+    if (pos == 0) {
+        opcode_ = mosi;
+        // The 4 Kbit part with one address byte: A8 is bit 3 of READ/WRITE.
+        if (addressBytes == 1 && config_.sizeBytes > 256 && ((mosi & 0xF7) == READ || (mosi & 0xF7) == WRITE)) {
+            highBit_ = (mosi & 0x08) ? 0x100 : 0;
+            opcode_ = mosi & 0xF7;
+        }
+        ignored_ = busyLocked() && opcode_ != RDSR;
+        return 0xFF;
+    }
+    if (ignored_)
+        return 0xFF;
+    switch (opcode_) {
+    case RDSR:
+        return status();
+    case WRSR:
+        if (pos == 1)
+            statusValue_ = mosi;
+        return 0xFF;
+    case READ:
+    case WRITE:
+        if (pos <= addressBytes) {
+            address_ = (address_ << 8) | mosi;
+            if (pos == addressBytes) {
+                address_ = (address_ | highBit_) % config_.sizeBytes;
+                pageBase_ = address_ - address_ % config_.pageSize;
+                pageOffset_ = address_ % config_.pageSize;
+            }
+            return 0xFF;
+        }
+        if (opcode_ == READ) {
+            const std::uint8_t byte = memory_[address_];
+            address_ = (address_ + 1) % config_.sizeBytes;
+            return byte;
+        }
+        latch_[pageOffset_] = mosi;
+        latched_[pageOffset_] = true;
+        pageOffset_ = (pageOffset_ + 1) % config_.pageSize;
+        return 0xFF;
+    default:
+        return 0xFF;
+    }
+}
+
+void SpiEeprom::finishWrite()
+{
+    // Needs the address and at least one data byte, and the latch enabled.
+    if (count_ < 2 + static_cast<std::uint32_t>(config_.addressBytes) || !wel_)
+        return;
+    if (pageProtected(pageBase_))
+        return;
+    for (std::uint32_t i = 0; i < config_.pageSize; ++i)
+        if (latched_[i])
+            memory_[pageBase_ + i] = latch_[i];
+    startCycle(writeCycle);
+    welClearsWhenReady_ = true;
+}
+
+void SpiEeprom::finishWriteStatus()
+{
+    if (count_ != 2 || !wel_)
+        return;
+    if ((nonVolatile_ & WPEN) && writeProtectPin_)
+        return;
+    nonVolatile_ = statusValue_ & nonVolatileBits;
+    startCycle(writeCycle);
+    welClearsWhenReady_ = true;
+}
+
+void SpiEeprom::deselect()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    settle();
+    if (!selected_)
+        return;
+    selected_ = false;
+    if (ignored_ || count_ == 0)
+        return;
+    switch (opcode_) {
+    case WREN:
+        if (count_ == 1)
+            wel_ = true;
+        break;
+    case WRDI:
+        if (count_ == 1)
+            wel_ = false;
+        break;
+    case WRITE:
+        finishWrite();
+        break;
+    case WRSR:
+        finishWriteStatus();
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace kestrane::sim

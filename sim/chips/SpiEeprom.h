@@ -1,0 +1,61 @@
+#pragma once
+
+// A 25-series SPI EEPROM (1 Kbit to 1 Mbit). As its datasheets say: WREN 06,
+// WRDI 04, RDSR 05, WRSR 01, READ 03, WRITE 02; the 4 Kbit part with one
+// address byte carries address bit 8 in bit 3 of READ/WRITE; a write latches
+// its data into the page, rolling over inside it, and starts its cycle when
+// CS rises; status WIP (bit 0) during the cycle, when only RDSR answers;
+// WEL (bit 1) cleared when a WRITE or WRSR cycle completes (a write refused
+// for a protected page leaves it set); BP0/BP1 (bits 2-3) protect the upper
+// quarter, half or all of the array; WPEN (bit 7) with /WP asserted makes the
+// status register read-only. Reads roll over at the end of the memory.
+
+#include <cstdint>
+#include <vector>
+
+#include "sim/chips/MemoryChip.h"
+
+namespace kestrane::sim {
+
+class SpiEeprom : public MemoryChip, public SpiTarget {
+public:
+    explicit SpiEeprom(const ChipConfig& config);
+
+    SpiTarget* spi() override { return this; }
+
+    void select() override;
+    std::uint8_t transfer(std::uint8_t mosi) override;
+    void deselect() override;
+    bool acceptsMode(int spiMode) const override;
+
+    std::uint8_t statusRegister() const override;
+    void setStatusRegister(std::uint8_t value) override;
+
+    // Typical write cycle of a page or of the status register.
+    static constexpr std::chrono::microseconds writeCycle{3500};
+
+private:
+    void settle();
+    std::uint8_t status() const;
+    bool pageProtected(std::uint32_t pageBase) const;
+    void finishWrite();
+    void finishWriteStatus();
+
+    std::uint8_t nonVolatile_ = 0;  // BP0, BP1, WPEN
+    bool wel_ = false;
+    bool welClearsWhenReady_ = false;
+
+    bool selected_ = false;
+    bool ignored_ = false;          // instruction that arrived while busy
+    std::uint32_t count_ = 0;       // bytes clocked since CS fell
+    std::uint8_t opcode_ = 0;
+    std::uint32_t highBit_ = 0;     // address bit 8 taken from the instruction
+    std::uint32_t address_ = 0;
+    std::uint8_t statusValue_ = 0;
+    std::uint32_t pageBase_ = 0;
+    std::uint32_t pageOffset_ = 0;
+    std::vector<std::uint8_t> latch_;
+    std::vector<bool> latched_;
+};
+
+}  // namespace kestrane::sim
