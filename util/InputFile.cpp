@@ -17,8 +17,15 @@ _InputFile::~_InputFile() {
 
 bool _InputFile::open(const std::string& path) {
     close();
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking only for the open itself: a FIFO without a writer would
+    // otherwise hang the open before we can look at what the path is.
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        close();
+        return false;
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         close();
@@ -29,7 +36,13 @@ bool _InputFile::open(const std::string& path) {
     error = false;
     ended = false;
     position = end = 0;
-    if (!buffer) buffer.reset(new char[capacity]);
+    // A small file needs no large buffer; a record always fits in the smallest.
+    const std::size_t wanted = regular ? std::size_t(std::min<std::uint64_t>(capacity, sizeOnOpen + 1)) : capacity;
+    const std::size_t size = std::max<std::size_t>(wanted, minimumCapacity);
+    if (!buffer || bufferSize < size) {
+        buffer.reset(new char[size]);
+        bufferSize = size;
+    }
     return true;
 }
 
@@ -47,7 +60,7 @@ bool _InputFile::fill(std::size_t n) {
         position = 0;
     }
     while (end < n) {
-        const ssize_t got = ::read(fd, buffer.get() + end, capacity - end);
+        const ssize_t got = ::read(fd, buffer.get() + end, bufferSize - end);
         if (got > 0) {
             end += static_cast<std::size_t>(got);
         } else if (got < 0 && errno == EINTR) {

@@ -27,7 +27,7 @@ public:
     std::uint64_t fileSize() const { return sizeOnOpen; }
     bool failed() const { return error; }
 
-    // Points at the next n bytes (n <= capacity) and consumes them, or gives
+    // Points at the next n bytes (n <= minimumCapacity) and consumes them, or gives
     // null when fewer are left.
     const char* take(std::size_t n);
     // The next byte (0..255) and consumes it, or -1 at the end.
@@ -37,7 +37,9 @@ public:
     // Reads up to n bytes into dst, through the buffer; 0 at the end.
     std::size_t read(char* dst, std::size_t n);
 
+    // take() serves up to minimumCapacity bytes at once.
     static constexpr std::size_t capacity = 1 << 20;
+    static constexpr std::size_t minimumCapacity = 4096;
 
 private:
     // Reads until at least n bytes are buffered or the input ends.
@@ -49,6 +51,7 @@ private:
     bool ended = false;
     std::uint64_t sizeOnOpen = 0;
     std::unique_ptr<char[]> buffer;
+    std::size_t bufferSize = 0;
     std::size_t position = 0;
     std::size_t end = 0;
 };

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "TestFiles.h"
@@ -51,9 +52,11 @@ TEST(BinaryFile, ReadEmptiesTheBufferFirst) {
 // file: it must not load as empty (a directory) or forever (a device).
 TEST(BinaryFile, OnlyARegularFileIsRead) {
     TempDir dir;
+    // A FIFO without a writer: a blocking open would hang here.
+    ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
     _DataFileBinary file;
     for (const std::string& path : {dir.file("missing.bin"), dir.path().string(), std::string("/dev/null"),
-                                    std::string("/dev/zero")}) {
+                                    std::string("/dev/zero"), dir.file("fifo")}) {
         _PagedBuffer buffer(0);
         fillBuffer(buffer, "kept");
         EXPECT_EQ(file.read(path, buffer), DATA_FILE_OPEN_FAILED) << path;
