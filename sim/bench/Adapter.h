@@ -1,0 +1,147 @@
+#pragma once
+
+// One simulated adapter on the bench: its board (chips, target power, pull-ups),
+// its bus lines (slave selects, output enable, SPI settings, I2C), the link to
+// the host (latency and bus time on the real clock), its accounting and traces.
+// The libraries hold mutex() for the whole of each export call.
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "sim/bench/BenchConfig.h"
+#include "sim/chips/Chip.h"
+
+namespace kestrane::sim {
+
+struct Accounting {
+    std::uint64_t calls = 0;
+    std::uint64_t busBytes = 0;
+    std::uint64_t latencyNs = 0;
+    std::uint64_t transferNs = 0;
+    std::uint64_t delayNs = 0;
+    std::uint64_t busTimeNs() const { return latencyNs + transferNs + delayNs; }
+};
+
+// I2C outcome of one transaction (values as the velkin library reports them).
+enum I2cStatus { I2C_OK = 0, I2C_BUS_ERROR = 1, I2C_SLAVE_NACK = 3, I2C_DATA_NACK = 4 };
+
+// One item of a Tamsel shift queue.
+struct QueueItem {
+    enum Kind { Ss, Array, Oe, Delay } kind = Ss;
+    std::uint32_t value = 0;           // SS mask, OE flag, delay in ns
+    std::vector<std::uint8_t> bytes;  // ARRAY
+};
+
+class Adapter {
+public:
+    struct Slot {
+        ChipSlotConfig config;
+        std::unique_ptr<Chip> chip;
+        bool selected = false;      // what the chip last saw of its slave select
+        bool inI2cTransaction = false;
+        std::uint64_t bytesOut = 0;  // bytes read out of the chip, for bit flips
+    };
+
+    Adapter(const AdapterConfig& config, std::chrono::steady_clock::time_point loadedAt);
+
+    std::mutex& mutex() { return mutex_; }
+    const AdapterConfig& config() const { return config_; }
+
+    // --- everything below: call with mutex() held ---
+
+    // Counts one export call on this adapter, traces it, applies the
+    // unplug faults. Returns false when the adapter is (now) unplugged.
+    bool beginCall(const std::string& traceLine);
+    bool unplugged();
+    void unplug();
+    void replug();
+    int generation() const { return generation_; }
+
+    // Open state: the handle this process holds, 0 when closed.
+    int openHandle = 0;
+    bool inUseElsewhere = false;
+    std::uint32_t serialOnOpen = 0;
+    long long unplugAfterCalls = -1;
+
+    // Board.
+    bool power() const { return power_; }
+    void setPower(bool on);
+    bool pullups = true;
+    std::vector<Slot>& slots() { return slots_; }
+    void setChipAbsent(int slot, bool absent);
+
+    // SPI lines and settings.
+    int spiMode = 0;
+    int bitorder = 0;
+    int ssActiveHigh = 0;   // 0: lines active low (the normal case)
+    int spiKHz = 1000;
+    int i2cKHz = 100;
+    int configured = 0;     // velkin subsystems: bit 0 SPI, bit 1 I2C
+    void setSsPolarity(int activeHigh);
+    void setOutputEnable(bool on);
+    bool outputEnable() const { return oe_; }
+    void setAssertedLines(std::uint8_t mask);   // bit n = line n asserted
+    std::uint8_t assertedLines() const { return asserted_; }
+    std::uint8_t exchange(std::uint8_t mosi);   // one byte, full duplex
+    std::vector<QueueItem> queue;               // tamsel: the handle's shift queue
+    // Resets lines and settings to their state after open (or close).
+    void resetLines(bool oe);
+
+    // I2C transactions: returns an I2cStatus, moved = bytes moved.
+    int i2cWrite(std::uint16_t address, int flags, const std::uint8_t* data, int count, int* moved);
+    int i2cRead(std::uint16_t address, int flags, std::uint8_t* data, int count, int* moved);
+
+    // Link and bus time: latency is one round trip; spend() advances the
+    // adapter's link clock and sleeps when it runs ahead of real time.
+    void roundTrip();
+    // busTransfer = waitBus (the bus time passes) + accountBus (it is counted).
+    void busTransfer(std::uint64_t bytes, std::uint64_t bitsPerByte, int kHz);
+    void waitBus(std::uint64_t bytes, std::uint64_t bitsPerByte, int kHz);
+    void accountBus(std::uint64_t bytes, std::uint64_t bitsPerByte, int kHz);
+    static std::uint64_t busNs(std::uint64_t bytes, std::uint64_t bitsPerByte, int kHz);
+    void delay(std::uint64_t ns);
+    void accountSleep(std::uint64_t ns) { accounting_.delayNs += ns; }
+    const Accounting& accounting() const { return accounting_; }
+
+    void traceBus(const std::string& line);
+    void traceCall(const std::string& line);  // without counting a call
+    std::vector<std::string> trace(bool bus) const;
+    void clearTraces();
+
+    // Image files: load at start, write back at close and exit.
+    void loadImages();
+    void writeImages();
+
+private:
+    bool chipVisible(const Slot& slot) const;
+    void updateSelects();
+    void spend(std::chrono::nanoseconds modelled);
+    std::uint8_t readOut(Slot& slot, std::uint8_t byte);
+    bool i2cStart(std::uint16_t address, int flags, bool read, std::vector<Slot*>& acked);
+    void i2cStop();
+
+    std::mutex mutex_;
+    AdapterConfig config_;
+    std::vector<Slot> slots_;
+    bool power_ = true;
+    bool oe_ = false;
+    std::uint8_t asserted_ = 0;
+    bool i2cHeld_ = false;    // no STOP after the last transaction
+    bool unplugged_ = false;
+    int generation_ = 0;
+    std::chrono::steady_clock::time_point unplugAt_{};
+    bool unplugAtSet_ = false;
+    std::chrono::steady_clock::time_point linkFree_{};
+    Accounting accounting_;
+    std::deque<std::string> callTrace_;
+    std::deque<std::string> busTrace_;
+};
+
+std::string hexBytes(const std::uint8_t* data, std::size_t count, std::size_t max = 32);
+
+}  // namespace kestrane::sim

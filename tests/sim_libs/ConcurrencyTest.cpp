@@ -1,0 +1,55 @@
+// Both libraries driven from several threads at once, one adapter each, while
+// the control interface reads traces and chip memory: no data race, no mix-up.
+
+#include <thread>
+#include <vector>
+
+#include "Libraries.h"
+
+using namespace simtest;
+
+namespace {
+
+TEST(SimLibraryConcurrency, AdaptersOnTheirOwnThreads) {
+    Velkin vk;
+    Tamsel tq;
+    vk.control.loadDefaultBench();
+    tq.control.loadDefaultBench();
+    vk.control.setTimeScale(0.0001);
+    tq.control.setTimeScale(0.0001);
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int port = 0; port < 2; ++port) {
+        threads.emplace_back([&, port] {
+            int h = tq.openReady(port);
+            for (int i = 0; i < 200; ++i)
+                if (tq.exchange(h, {0x9F, 0, 0, 0}) != std::vector<std::uint8_t>{0xFF, 0xEF, 0x40, 0x15})
+                    ++failures;
+            tq.close(h);
+        });
+        threads.emplace_back([&, port] {
+            int h = vk.openReady(port);
+            std::uint8_t frame[3] = {0x00, std::uint8_t(port), std::uint8_t(0xA0 + port)};
+            std::uint16_t moved = 0;
+            for (int i = 0; i < 100; ++i) {
+                while (vk.i2c_write_ext(h, 0x50, 0, 3, frame, &moved) == 3) {
+                }
+                vk.sleep_ms(1);
+            }
+            vk.close(h);
+        });
+    }
+    threads.emplace_back([&] {
+        for (int i = 0; i < 100; ++i) {
+            tq.control.callTrace(2200000001u);
+            vk.control.readChip(1100000002u, 0, 0, 4);
+            vk.control.query(1100000001u, "calls");
+        }
+    });
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(vk.control.readChip(1100000001u, 0, 0, 1)[0], 0xA0);
+    EXPECT_EQ(vk.control.readChip(1100000002u, 0, 1, 1)[0], 0xA1);
+}
+
+}  // namespace
