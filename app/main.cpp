@@ -1,7 +1,3 @@
-#include <cstdio>
+#include "app/ApplicationMain.h"
 
-int main()
-{
-    std::fprintf(stderr, "kestrane: the \"wx\" user interface is not built yet\n");
-    return 1;
-}
+int main(int argc, char** argv) { return orvanta::kestrane::gui::app::_::applicationMain(argc, argv); }

@@ -41,7 +41,12 @@ bool HeadlessUserInterface::confirmAbort()
     return abortAnswer;
 }
 
-void HeadlessUserInterface::quit() { record("quit"); }
+void HeadlessUserInterface::quit()
+{
+    record("quit");
+    if (onQuit)
+        onQuit();
+}
 
 void HeadlessUserInterface::cancelOperations()
 {
@@ -237,9 +242,22 @@ std::string HeadlessUserInterface::formatSummary(const StateResultMap& results)
     return out.str();
 }
 
-void HeadlessUserInterface::record(const std::string& line)
+std::vector<TransactionLogEntry> HeadlessUserInterface::transactionLog() const
 {
     std::lock_guard<std::mutex> lock(mutex);
+    return log;
+}
+
+void HeadlessUserInterface::record(const std::string& line)
+{
+    TransactionLogEntry entry;
+    entry.time = platform::localTimeNow();
+    entry.text = line;
+    const bool isMessage = line.rfind("message ", 0) == 0 || line.rfind("report ", 0) == 0;
+    entry.severity = isMessage ? SEVERITY_ERROR : SEVERITY_INFO;
+    std::lock_guard<std::mutex> lock(mutex);
+    entry.index = static_cast<int>(log.size());
+    log.push_back(entry);
     lines.push_back(line);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "data/TransactionLogEntry.h"
 #include "ui/UserInterface.h"
 
 namespace orvanta::kestrane::gui::tests {
@@ -63,6 +64,10 @@ public:
     // Takes the lines recorded so far, leaving the record empty.
     std::vector<std::string> takeEvents();
     bool completed() const;
+    // The record as a transaction log: one entry per line, messages as errors.
+    std::vector<TransactionLogEntry> transactionLog() const;
+    // Called by quit, on the quitting thread, before it returns.
+    std::function<void()> onQuit;
     StateResultMap lastSummary() const;
 
     // "{(-11,-4):[0,2] (-13,-2):[1]}"
@@ -73,6 +78,7 @@ private:
 
     mutable std::mutex mutex;
     std::vector<std::string> lines;
+    std::vector<TransactionLogEntry> log;
     bool complete = false;
     StateResultMap summary;
 };
