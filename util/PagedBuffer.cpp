@@ -1,8 +1,11 @@
 #include "util/PagedBuffer.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <stdexcept>
+#include <sys/mman.h>
 
 namespace orvanta::kestrane::gui::util::_ {
 
@@ -12,6 +15,8 @@ constexpr unsigned PAGE_SHIFT = 10;
 constexpr unsigned PAGE_MASK = PAGED_BUFFER_PAGE_SIZE - 1;
 // Enough pages for every 32-bit position, and one behind the last.
 constexpr int MAXIMUM_PAGES = int((std::uint64_t(1) << 32) >> PAGE_SHIFT) + 1;
+constexpr int FIRST_SLAB_PAGES = 16;
+constexpr int LARGEST_SLAB_PAGES = 2048;  // 2 MiB
 
 }  // namespace
 
@@ -29,11 +34,37 @@ _PagedBuffer::~_PagedBuffer() {
 }
 
 void _PagedBuffer::freeAll() {
-    for (int p = 0; p < pageCount; ++p) delete[] pages[p];
+    for (unsigned char* slab : slabs) std::free(slab);
+    slabs.clear();
+    slabNext = nullptr;
+    slabPagesLeft = 0;
     delete[] pages;
     pages = nullptr;
     pageCount = 0;
     pageTableCapacity = 0;
+}
+
+unsigned char* _PagedBuffer::newPage() {
+    if (slabPagesLeft == 0) {
+        // 16 pages first, doubling to 2 MiB: small buffers stay small, large
+        // ones take few allocations and can use huge pages.
+        const int slabPages = std::min(FIRST_SLAB_PAGES << std::min<std::size_t>(slabs.size(), 16), LARGEST_SLAB_PAGES);
+        const std::size_t bytes = std::size_t(slabPages) * PAGED_BUFFER_PAGE_SIZE;
+        const std::size_t alignment = slabPages == LARGEST_SLAB_PAGES ? bytes : 4096;
+        slabs.reserve(slabs.size() + 1);
+        void* slab = std::aligned_alloc(alignment, bytes);
+        if (slab == nullptr) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+        if (alignment == bytes) ::madvise(slab, bytes, MADV_HUGEPAGE);  // a hint; failure is harmless
+#endif
+        slabs.push_back(static_cast<unsigned char*>(slab));
+        slabNext = static_cast<unsigned char*>(slab);
+        slabPagesLeft = slabPages;
+    }
+    unsigned char* page = slabNext;
+    slabNext += PAGED_BUFFER_PAGE_SIZE;
+    --slabPagesLeft;
+    return page;
 }
 
 void _PagedBuffer::init(int sizeHint) {
@@ -73,7 +104,7 @@ void _PagedBuffer::ensurePage(int pageIndex) {
         pageTableCapacity = capacity;
     }
     while (pageIndex >= pageCount) {
-        pages[pageCount] = new unsigned char[PAGED_BUFFER_PAGE_SIZE];
+        pages[pageCount] = newPage();
         fillPage(pageCount);
         ++pageCount;
     }

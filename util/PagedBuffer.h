@@ -55,11 +55,18 @@ private:
     void copyIn(std::uint32_t position, const unsigned char* src, std::uint32_t len);
     static std::uint32_t checkedEnd(std::uint32_t position, std::uint32_t len);
 
+    unsigned char* newPage();
+
     std::uint32_t length = 0;
     int pageCount = 0;
     int pageTableCapacity = 0;
     unsigned char** pages = nullptr;
     std::vector<int> fillPattern;
+    // Pages are carved from slabs that grow up to 2 MiB: one allocation per
+    // page made a 100 MB load spend most of its time in the allocator.
+    std::vector<unsigned char*> slabs;
+    unsigned char* slabNext = nullptr;
+    int slabPagesLeft = 0;
 };
 
 }  // namespace orvanta::kestrane::gui::util::_
