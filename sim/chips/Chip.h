@@ -71,6 +71,11 @@ struct ChipConfig {
     // I2C: a sequential read rolls over at the end of its block instead of the
     // end of the whole memory (the 1025 style).
     bool rollOverInBlock = false;
+    // Typical cycle times in microseconds; 0 keeps the family's usual value.
+    std::uint32_t programTimeUs = 0;      // EEPROM write cycle, flash page program
+    std::uint32_t sectorEraseTimeUs = 0;  // NOR 4 KiB sector, page-buffered page erase
+    std::uint32_t blockEraseTimeUs = 0;   // NOR 32/64 KiB block, page-buffered block
+    std::uint32_t chipEraseTimeUs = 0;
 };
 
 class Chip {
@@ -123,13 +128,17 @@ std::unique_ptr<Chip> makeChip(const ChipConfig& config);
 //     NOR16M (EF4015)  NOR32M (EF4016)  NOR64M (EF4017)  NOR128M (EF4018): 3-byte
 //     NOR256M (EF4019): always in 4-byte address mode (addressBytes 4)
 //     NOR256M-3B (EF4019): starts in 3-byte mode, EN4B (B7) / EX4B (E9) switch
-//     NOR16M-EWSR (BF 25 41): status writes opened by EWSR (50) only, all blocks
-//     protected at power-up (status 1C)
+//     NOR16M-EWSR (BF 25 41): status writes opened by EWSR (50) only, BP0-BP3,
+//     blocks protected at power-up (status 1C), byte program (page size 1),
+//     fast erases (sector/block 18 ms, chip 35 ms)
 //     (sizes in Mbit; BP0-BP2 up to 32 Mbit, BP0-BP3 from 64 Mbit)
-//   Page-buffered flash (DataFlash manner), 8-page blocks:
-//     PBF4M (2048 pages of 256 B, id 1F 24 00)  PBF8M (4096 x 256, 1F 25 00)
-//     PBF16M (4096 x 512, 1F 26 00)  PBF32M (8192 x 512, 1F 27 01)   binary pages
-//     PBF4M-264, PBF16M-528: the same with the standard (non power-of-two) pages
+//   Page-buffered flash (DataFlash manner), 8-page blocks, binary pages:
+//     PBF1M (512 pages of 256 B, id 1F 22 00)  PBF2M (1024 x 256, 1F 23 00)
+//     PBF4M (2048 x 256, 1F 24 00)  PBF8M (4096 x 256, 1F 25 00)
+//     PBF16M (4096 x 512, 1F 26 00)  PBF32M (8192 x 512, 1F 27 01)
+//     PBF64M (8192 x 1024, 1F 28 00)
+//   and the same in the factory (non power-of-two) page size:
+//     PBF1M-264  PBF2M-264  PBF4M-264  PBF8M-264  PBF16M-528  PBF32M-528  PBF64M-1056
 ChipConfig chipConfigFor(const std::string& model);  // throws std::invalid_argument
 bool findChipConfig(const std::string& model, ChipConfig& out);
 std::vector<std::string> chipModelNames();

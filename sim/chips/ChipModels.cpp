@@ -101,17 +101,30 @@ const std::vector<ChipConfig>& models()
             nor("NOR256M", 256, 0xEF4019, 4),
             nor("NOR256M-3B", 256, 0xEF4019, 3),
             nor("NOR16M-EWSR", 16, 0xBF2541),
+            pbf("PBF1M", 512, 256, 0x1F2200),
+            pbf("PBF2M", 1024, 256, 0x1F2300),
             pbf("PBF4M", 2048, 256, 0x1F2400),
             pbf("PBF8M", 4096, 256, 0x1F2500),
             pbf("PBF16M", 4096, 512, 0x1F2600),
             pbf("PBF32M", 8192, 512, 0x1F2701),
+            pbf("PBF64M", 8192, 1024, 0x1F2800),
+            pbf("PBF1M-264", 512, 264, 0x1F2200),
+            pbf("PBF2M-264", 1024, 264, 0x1F2300),
             pbf("PBF4M-264", 2048, 264, 0x1F2400),
+            pbf("PBF8M-264", 4096, 264, 0x1F2500),
             pbf("PBF16M-528", 4096, 528, 0x1F2600),
+            pbf("PBF32M-528", 8192, 528, 0x1F2701),
+            pbf("PBF64M-1056", 8192, 1056, 0x1F2800),
         };
         for (ChipConfig& c : t) {
             if (c.model == "NOR16M-EWSR") {
                 c.ewsrVariant = true;
-                c.initialStatus = 0x1C;  // this family powers up with every block protected
+                c.initialStatus = 0x1C;  // this family powers up with its blocks protected
+                c.pageSize = 1;          // byte program
+                c.programTimeUs = 7;
+                c.sectorEraseTimeUs = 18000;
+                c.blockEraseTimeUs = 18000;
+                c.chipEraseTimeUs = 35000;
             }
         }
         return t;

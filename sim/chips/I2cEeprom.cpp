@@ -98,7 +98,7 @@ void I2cEeprom::stop()
             for (std::uint32_t i = 0; i < config_.pageSize; ++i)
                 if (latched_[i])
                     memory_[pageBase_ + i] = latch_[i];
-            startCycle(writeCycle);
+            startCycle(timeOr(config_.programTimeUs, writeCycle));
         }
     }
     discardLatches();

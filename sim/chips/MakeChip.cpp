@@ -31,6 +31,10 @@ ChipConfig completed(const ChipConfig& given)
         if (!c.ewsrVariant) c.ewsrVariant = model.ewsrVariant;
         if (c.blockSelectShift == 0) c.blockSelectShift = model.blockSelectShift;
         if (!c.rollOverInBlock) c.rollOverInBlock = model.rollOverInBlock;
+        if (c.programTimeUs == 0) c.programTimeUs = model.programTimeUs;
+        if (c.sectorEraseTimeUs == 0) c.sectorEraseTimeUs = model.sectorEraseTimeUs;
+        if (c.blockEraseTimeUs == 0) c.blockEraseTimeUs = model.blockEraseTimeUs;
+        if (c.chipEraseTimeUs == 0) c.chipEraseTimeUs = model.chipEraseTimeUs;
     }
     return c;
 }

@@ -60,4 +60,9 @@ void MemoryChip::startCycle(std::chrono::nanoseconds typical)
     busyUntil_ = SimClock::now() + SimClock::scaled(typical);
 }
 
+std::chrono::nanoseconds MemoryChip::timeOr(std::uint32_t configuredUs, std::chrono::nanoseconds typical)
+{
+    return configuredUs != 0 ? std::chrono::microseconds(configuredUs) : typical;
+}
+
 }  // namespace kestrane::sim

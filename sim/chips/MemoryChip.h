@@ -30,6 +30,8 @@ protected:
     bool busyLocked() const;
     // Starts an internal cycle of the datasheet's typical length (scaled).
     void startCycle(std::chrono::nanoseconds typical);
+    // A configured time in microseconds, or the family's typical one for 0.
+    static std::chrono::nanoseconds timeOr(std::uint32_t configuredUs, std::chrono::nanoseconds typical);
 
     mutable std::mutex mutex_;
     const ChipConfig config_;

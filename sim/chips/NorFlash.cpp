@@ -17,7 +17,7 @@ constexpr std::uint32_t threeByteLimit = 16 * KiB * KiB;
 
 NorFlash::NorFlash(const ChipConfig& config)
     : MemoryChip(config),
-      blockProtectMask_(config.sizeBytes >= 8 * KiB * KiB ? 0x3C : 0x1C),
+      blockProtectMask_(config.sizeBytes >= 8 * KiB * KiB || config.ewsrVariant ? 0x3C : 0x1C),
       fourByteMode_(config.addressBytes == 4),
       pageBuffer_(config.pageSize, 0xFF)
 {
@@ -232,24 +232,24 @@ void NorFlash::finish()
         }
         for (std::uint32_t i = 0; i < config_.pageSize; ++i)
             memory_[page + i] &= pageBuffer_[i];
-        accept(pageProgramTime);
+        accept(timeOr(config_.programTimeUs, pageProgramTime));
         break;
     }
     case SE: case SE4:
         if (count_ == addressed && wel_)
-            erase(address_, 4 * KiB, sectorEraseTime);
+            erase(address_, 4 * KiB, timeOr(config_.sectorEraseTimeUs, sectorEraseTime));
         break;
     case BE32: case BE32_4:
         if (count_ == addressed && wel_)
-            erase(address_, std::min(32 * KiB, config_.sizeBytes), block32EraseTime);
+            erase(address_, std::min(32 * KiB, config_.sizeBytes), timeOr(config_.blockEraseTimeUs, block32EraseTime));
         break;
     case BE64: case BE64_4:
         if (count_ == addressed && wel_)
-            erase(address_, std::min(64 * KiB, config_.sizeBytes), block64EraseTime);
+            erase(address_, std::min(64 * KiB, config_.sizeBytes), timeOr(config_.blockEraseTimeUs, block64EraseTime));
         break;
     case CE: case CE_60:
         if (count_ == 1 && wel_)
-            erase(0, config_.sizeBytes, chipEraseTime());
+            erase(0, config_.sizeBytes, timeOr(config_.chipEraseTimeUs, chipEraseTime()));
         break;
     default:
         break;

@@ -2,7 +2,8 @@
 
 // An SPI NOR flash with 256-byte pages and 4 KiB sectors, 3- or 4-byte
 // addresses. As its datasheets say: JEDEC ID 9F; RDSR 05 with WIP (bit 0),
-// WEL (bit 1), BP0-BP2 (bits 2-4; BP3 in bit 5 from 64 Mbit) and SRWD (bit 7),
+// WEL (bit 1), BP0-BP2 (bits 2-4; BP3 in bit 5 from 64 Mbit and on the EWSR
+// variant) and SRWD (bit 7),
 // which with /WP asserted makes the status register read-only; WRSR 01 needs
 // WEL (or, on the EWSR variant, the EWSR 50 instruction just before it);
 // READ 03, FAST_READ 0B (one dummy byte); PAGE PROGRAM 02 only clears bits and

@@ -179,7 +179,7 @@ void PageBufferedFlash::program(int buffer, std::uint32_t page, bool erase)
     const std::uint32_t base = page * config_.pageSize;
     for (std::uint32_t i = 0; i < config_.pageSize; ++i)
         memory_[base + i] = erase ? data[i] : (memory_[base + i] & data[i]);
-    startCycle(erase ? std::chrono::nanoseconds(eraseProgramTime) : std::chrono::nanoseconds(programTime));
+    startCycle(erase ? timeOr(config_.programTimeUs, eraseProgramTime) : std::chrono::nanoseconds(programTime));
 }
 
 void PageBufferedFlash::erasePages(std::uint32_t first, std::uint32_t count, std::chrono::nanoseconds cycle)
@@ -210,17 +210,17 @@ void PageBufferedFlash::finish()
         break;
     case PAGE_ERASE:
         if (count_ == 4)
-            erasePages(pageOf(address_), 1, pageEraseTime);
+            erasePages(pageOf(address_), 1, timeOr(config_.sectorEraseTimeUs, pageEraseTime));
         break;
     case BLOCK_ERASE:
         if (count_ == 4) {
             const std::uint32_t first = pageOf(address_) - pageOf(address_) % pagesPerBlock;
-            erasePages(first, pagesPerBlock, blockEraseTime);
+            erasePages(first, pagesPerBlock, timeOr(config_.blockEraseTimeUs, blockEraseTime));
         }
         break;
     case CHIP_ERASE:
         if (count_ == 4 && head_[1] == 0x94 && head_[2] == 0x80 && head_[3] == 0x9A)
-            erasePages(0, pageCount(), chipEraseTime());
+            erasePages(0, pageCount(), timeOr(config_.chipEraseTimeUs, chipEraseTime()));
         break;
     default:
         break;

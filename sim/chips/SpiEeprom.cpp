@@ -134,7 +134,7 @@ void SpiEeprom::finishWrite()
     for (std::uint32_t i = 0; i < config_.pageSize; ++i)
         if (latched_[i])
             memory_[pageBase_ + i] = latch_[i];
-    startCycle(writeCycle);
+    startCycle(timeOr(config_.programTimeUs, writeCycle));
     welClearsWhenReady_ = true;
 }
 
@@ -145,7 +145,7 @@ void SpiEeprom::finishWriteStatus()
     if ((nonVolatile_ & WPEN) && writeProtectPin_)
         return;
     nonVolatile_ = statusValue_ & nonVolatileBits;
-    startCycle(writeCycle);
+    startCycle(timeOr(config_.programTimeUs, writeCycle));
     welClearsWhenReady_ = true;
 }
 

@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "tests/sim_chips/ChipBus.h"
+
+using namespace kestrane::sim;
+using namespace kestrane::sim::test;
+
+namespace {
+
+TEST(ChipModels, EveryNamedModelBuildsAnErasedIdleChipOfItsSize)
+{
+    SimClock::setScale(0.001);
+    for (const std::string& name : chipModelNames()) {
+        SCOPED_TRACE(name);
+        const ChipConfig cfg = chipConfigFor(name);
+        auto c = makeChip(cfg);
+        EXPECT_EQ(c->size(), cfg.sizeBytes);
+        EXPECT_EQ(c->config().model, name);
+        EXPECT_FALSE(c->busy());
+        EXPECT_EQ((c->i2c() != nullptr), cfg.kind == ChipKind::I2cEeprom);
+        EXPECT_EQ((c->spi() != nullptr), cfg.kind != ChipKind::I2cEeprom);
+        const Bytes all = c->peek(0, c->size());
+        EXPECT_EQ(all.size(), cfg.sizeBytes);
+        EXPECT_TRUE(std::all_of(all.begin(), all.end(), [](std::uint8_t b) { return b == 0xFF; }));
+    }
+}
+
+struct NameCase {
+    const char* name;
+    ChipKind kind;
+    std::uint32_t size, page;
+    int addressBytes;
+};
+
+class ChipModelNames : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(ChipModelNames, NamesAndAliasesGiveTheDatasheetGeometry)
+{
+    const NameCase c = GetParam();
+    const ChipConfig cfg = chipConfigFor(c.name);
+    EXPECT_EQ(cfg.kind, c.kind);
+    EXPECT_EQ(cfg.sizeBytes, c.size);
+    EXPECT_EQ(cfg.pageSize, c.page);
+    EXPECT_EQ(cfg.addressBytes, c.addressBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChipModelNames,
+    ::testing::Values(NameCase{"24C256", ChipKind::I2cEeprom, 32768, 64, 2},
+                      NameCase{"24lc256", ChipKind::I2cEeprom, 32768, 64, 2},
+                      NameCase{"24AA16", ChipKind::I2cEeprom, 2048, 16, 1},
+                      NameCase{"24CM02", ChipKind::I2cEeprom, 262144, 256, 2},
+                      NameCase{"25x640", ChipKind::SpiEeprom, 8192, 32, 2},
+                      NameCase{"25LC640", ChipKind::SpiEeprom, 8192, 32, 2},
+                      NameCase{"25AA040", ChipKind::SpiEeprom, 512, 16, 1},
+                      NameCase{"25x1024", ChipKind::SpiEeprom, 131072, 256, 3},
+                      NameCase{"NOR16M", ChipKind::SpiNorFlash, 2097152, 256, 3},
+                      NameCase{"nor256m", ChipKind::SpiNorFlash, 33554432, 256, 4},
+                      NameCase{"PBF4M-264", ChipKind::PageBufferedFlash, 2048 * 264, 264, 3}));
+
+TEST(ChipModels, UnknownNamesAndImpossibleConfigurationsAreRefused)
+{
+    EXPECT_THROW(chipConfigFor("24C257"), std::invalid_argument);
+    ChipConfig out;
+    EXPECT_FALSE(findChipConfig("", out));
+
+    ChipConfig bad;
+    bad.kind = ChipKind::I2cEeprom;
+    bad.sizeBytes = 1000;  // not a power of two
+    bad.pageSize = 8;
+    bad.addressBytes = 1;
+    EXPECT_THROW(makeChip(bad), std::invalid_argument);
+    bad.sizeBytes = 8192;  // 32 blocks: more than three block bits
+    EXPECT_THROW(makeChip(bad), std::invalid_argument);
+    ChipConfig noPage = chipConfigFor("NOR16M");
+    noPage.pageSize = 3;
+    EXPECT_THROW(makeChip(noPage), std::invalid_argument);
+}
+
+TEST(ChipModels, FieldsLeftZeroComeFromTheModelOthersOverride)
+{
+    ChipConfig cfg;
+    cfg.model = "NOR16M";
+    cfg.jedecId = 0xC22015;  // a wrong (other) id
+    auto c = makeChip(cfg);
+    EXPECT_EQ(c->config().kind, ChipKind::SpiNorFlash);
+    EXPECT_EQ(c->size(), 2u * 1024 * 1024);
+    EXPECT_EQ(spi(*c, {0x9F, 0, 0, 0}), (Bytes{0xFF, 0xC2, 0x20, 0x15}));
+}
+
+TEST(ChipModels, PeekAndPokeStayInsideTheArray)
+{
+    auto c = chip("24C02");
+    c->poke(0xFE, {1, 2, 3, 4});
+    EXPECT_EQ(c->peek(0xFE, 10), (Bytes{1, 2}));
+    EXPECT_TRUE(c->peek(0x100, 1).empty());
+}
+
+TEST(SimClockTest, ScalesTypicalTimesAndAdvances)
+{
+    using namespace std::chrono;
+    SimClock::setScale(0.001);
+    EXPECT_EQ(SimClock::scaled(milliseconds(5)), microseconds(5));
+    SimClock::setScale(-1.0);
+    EXPECT_EQ(SimClock::scale(), 0.0);
+    SimClock::setScale(1.0);
+    const auto before = SimClock::now();
+    SimClock::advance(seconds(10));
+    EXPECT_GE(SimClock::now() - before, seconds(10));
+}
+
+}  // namespace
