@@ -101,6 +101,10 @@ public:
     virtual std::uint8_t statusRegister() const { return 0; }
     // Presets the non-volatile status bits (BP, SRWD/WPEN); others ignored.
     virtual void setStatusRegister(std::uint8_t /*value*/) {}
+    // The target lost power and got it back: volatile state (WEL, the address
+    // pointer, the address mode, the page buffers, a write cycle under way)
+    // returns to its power-up values; the array and non-volatile status stay.
+    virtual void powerCycle() {}
 };
 
 // A chip of the given configuration, erased (0xFF) and idle. Fields left 0

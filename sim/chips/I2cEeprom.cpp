@@ -105,4 +105,13 @@ void I2cEeprom::stop()
     addressed_ = false;
 }
 
+void I2cEeprom::powerCycle()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    discardLatches();
+    addressed_ = false;
+    pointer_ = 0;
+    endCycle();
+}
+
 }  // namespace kestrane::sim

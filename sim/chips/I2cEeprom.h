@@ -27,6 +27,7 @@ public:
     bool write(std::uint8_t byte) override;
     std::uint8_t read(bool ackAfter) override;
     void stop() override;
+    void powerCycle() override;
 
     // Typical write cycle (byte or page).
     static constexpr std::chrono::microseconds writeCycle{3500};

@@ -60,6 +60,11 @@ void MemoryChip::startCycle(std::chrono::nanoseconds typical)
     busyUntil_ = SimClock::now() + SimClock::scaled(typical);
 }
 
+void MemoryChip::endCycle()
+{
+    busyUntil_ = {};
+}
+
 std::chrono::nanoseconds MemoryChip::timeOr(std::uint32_t configuredUs, std::chrono::nanoseconds typical)
 {
     return configuredUs != 0 ? std::chrono::microseconds(configuredUs) : typical;

@@ -30,6 +30,7 @@ protected:
     bool busyLocked() const;
     // Starts an internal cycle of the datasheet's typical length (scaled).
     void startCycle(std::chrono::nanoseconds typical);
+    void endCycle();
     // A configured time in microseconds, or the family's typical one for 0.
     static std::chrono::nanoseconds timeOr(std::uint32_t configuredUs, std::chrono::nanoseconds typical);
 

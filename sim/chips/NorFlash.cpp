@@ -63,6 +63,17 @@ void NorFlash::setStatusRegister(std::uint8_t value)
     nonVolatile_ = value & (blockProtectMask_ | SRWD);
 }
 
+void NorFlash::powerCycle()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    selected_ = false;
+    wel_ = false;
+    welClearsWhenReady_ = false;
+    ewsrArmed_ = false;
+    fourByteMode_ = config_.addressBytes == 4;
+    endCycle();
+}
+
 std::uint32_t NorFlash::protectedBytes() const
 {
     const unsigned value = (nonVolatile_ & blockProtectMask_) >> 2;

@@ -41,6 +41,7 @@ public:
 
     std::uint8_t statusRegister() const override;
     void setStatusRegister(std::uint8_t value) override;
+    void powerCycle() override;
 
     // Typical times.
     static constexpr std::chrono::microseconds pageProgramTime{700};

@@ -90,6 +90,15 @@ std::uint8_t PageBufferedFlash::statusRegister() const
     return status();
 }
 
+void PageBufferedFlash::powerCycle()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    selected_ = false;
+    for (auto& b : buffers_)
+        std::fill(b.begin(), b.end(), 0xFF);
+    endCycle();
+}
+
 std::vector<std::uint8_t> PageBufferedFlash::buffer(int number) const
 {
     std::lock_guard<std::mutex> lock(mutex_);

@@ -38,6 +38,7 @@ public:
     bool acceptsMode(int spiMode) const override;
 
     std::uint8_t statusRegister() const override;
+    void powerCycle() override;
 
     // The content of a buffer (1 or 2), for tests and the control interface.
     std::vector<std::uint8_t> buffer(int number) const;

@@ -50,6 +50,15 @@ void SpiEeprom::setStatusRegister(std::uint8_t value)
     nonVolatile_ = value & nonVolatileBits;
 }
 
+void SpiEeprom::powerCycle()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    selected_ = false;
+    wel_ = false;
+    welClearsWhenReady_ = false;
+    endCycle();
+}
+
 bool SpiEeprom::pageProtected(std::uint32_t pageBase) const
 {
     switch ((nonVolatile_ >> 2) & 0x03) {

@@ -30,6 +30,7 @@ public:
 
     std::uint8_t statusRegister() const override;
     void setStatusRegister(std::uint8_t value) override;
+    void powerCycle() override;
 
     // Typical write cycle of a page or of the status register.
     static constexpr std::chrono::microseconds writeCycle{3500};

@@ -112,3 +112,44 @@ TEST(SimClockTest, ScalesTypicalTimesAndAdvances)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ChipPower, APowerCycleKeepsArrayAndProtectionAndForgetsVolatileState)
+{
+    SimClock::setScale(100.0);
+
+    auto nor = chip("NOR256M-3B");
+    nor->poke(0x01000000, {0x12});
+    nor->poke(0x00000000, {0x34});
+    spi(*nor, {0x06});
+    spi(*nor, {0x01, 0x9C});  // BP bits and SRWD, a write cycle under way
+    waitOut();
+    spi(*nor, {0xB7});        // 4-byte mode
+    spi(*nor, {0x06});
+    nor->powerCycle();
+    EXPECT_EQ(nor->statusRegister(), 0x9C) << "WEL gone, protection kept";
+    EXPECT_EQ(spi(*nor, {0x03, 0x00, 0x00, 0x00, 0x00})[4], 0x34) << "back in 3-byte mode";
+
+    auto eeprom = chip("24C256");
+    eeprom->poke(0, {0x56});
+    ASSERT_TRUE(i2cWrite(*eeprom, 0x50, {0x10, 0x00, 0x01}));
+    EXPECT_TRUE(eeprom->busy());
+    eeprom->powerCycle();
+    EXPECT_FALSE(eeprom->busy());
+    EXPECT_EQ(i2cRead(*eeprom, 0x50, 1), (Bytes{0x56})) << "the pointer starts at 0";
+
+    auto pbf = chip("PBF4M");
+    spi(*pbf, {0x84, 0x00, 0x00, 0x00, 0x00});
+    pbf->powerCycle();
+    spi(*pbf, {0x83, 0x00, 0x01, 0x00});
+    waitOut();
+    EXPECT_EQ(pbf->peek(0x100, 1), (Bytes{0xFF})) << "the buffer came up erased";
+
+    auto spiEeprom = chip("25x640");
+    spi(*spiEeprom, {0x06});
+    spiEeprom->powerCycle();
+    EXPECT_EQ(readStatus(*spiEeprom, 0x05), 0x00);
+}
+
+}  // namespace
