@@ -1,0 +1,298 @@
+// Whole operations of the flash model on the stand-in adapters: the real
+// device model, both adapter families, time scaled down, faults injected.
+
+#include <gtest/gtest.h>
+
+#include "tests/flash/FlashBench.h"
+#include "tests/flash/TestParts.h"
+
+namespace kestrane_flash_test {
+namespace {
+
+using L = std::vector<int>;
+
+// Two adapters of each family, each with one 16 Mbit NOR flash.
+const char* const FOUR_NOR = R"(scale 0.001
+adapter velkin port=0 serial=1100000001
+chip NOR16M
+adapter velkin port=1 serial=1100000002
+chip NOR16M
+adapter tamsel port=0 serial=2200000001 speed=high
+chip NOR16M ss=0
+adapter tamsel port=1 serial=2200000002 speed=high
+chip NOR16M ss=0
+)";
+
+const char* const NOT_CONNECTED =
+    "Could not verify a connection to the target device.  Please check that the device is connected and is powered.";
+
+std::string oneTamsel(const std::string& chipLine, const char* scale = "0.001") {
+    return std::string("scale ") + scale + "\nadapter tamsel port=0 serial=2200000001 speed=high\n" + chipLine + "\n";
+}
+
+class EndToEndTest : public ::testing::Test {
+protected:
+    void start(const std::string& bench, const std::string& part, int kHz = 8000) {
+        this->bench = std::make_unique<FlashBench>(bench);
+        ASSERT_TRUE(this->bench->loadParts(TEST_PARTS));
+        ASSERT_TRUE(this->bench->select(part, kHz));
+    }
+
+    void expectGrammar(const Lists& lists, const std::vector<int>& adapters) {
+        for (int a : adapters) {
+            ASSERT_LT(a, static_cast<int>(lists.size()));
+            EXPECT_EQ(grammarProblem(lists[a]), "") << "adapter " << a;
+        }
+    }
+
+    std::unique_ptr<FlashBench> bench;
+};
+
+TEST_F(EndToEndTest, ProgramVerifyOnFourAdaptersSurvivesOneUnplugged) {
+    start(FOUR_NOR, "T-NOR16M");
+    const std::string image = patternImage(64 * 1024);
+    const int n = static_cast<int>(image.size());
+    bench->flash.setDataImage(image);
+    bench->flash.program({0, 1, 2, 3}, 0, false, true);
+    ASSERT_TRUE(bench->waitForProgress(1));
+    bench->velkin.fault(bench->id(1), -1, "unplug");
+    const Lists lists = bench->waitFor({0, 1, 2, 3});
+    expectGrammar(lists, {0, 1, 2, 3});
+
+    const L success = {-16, n, n, -15, -4, -14, n, n, -13, -4, -12, n, n, -11, -4, -10};
+    for (int a : {0, 2, 3}) {
+        EXPECT_EQ(lists[a], success) << "adapter " << a;
+        EXPECT_EQ(bench->chipDiffers(a, 0, image), "") << "adapter " << a;
+    }
+    EXPECT_EQ(lastStatus(lists[1]), FLASH_STATUS_FAILED);
+    EXPECT_TRUE(bench->hasError(1, "adapter disconnected.")) << testing::PrintToString(bench->errors());
+    EXPECT_FALSE(bench->device.isAdapterConnected(1));
+    EXPECT_EQ(bench->flash.getRunningCount(), 0);
+}
+
+TEST_F(EndToEndTest, CancelDuringProgramEndsEveryAdapterAborted) {
+    start(FOUR_NOR, "T-NOR16M");
+    const std::string image = patternImage(1024 * 1024);
+    bench->flash.setDataImage(image);
+    bench->flash.program({0, 2}, 0, true, true);
+    ASSERT_TRUE(bench->waitForProgress(2));
+    bench->flash.cancelOperations();
+    const Lists lists = bench->waitFor({0, 2});
+    expectGrammar(lists, {0, 2});
+    for (int a : {0, 2}) {
+        ASSERT_EQ(lists[a].size(), 6u) << "adapter " << a;  // write phase only: no verify after a cancel
+        EXPECT_EQ(lists[a][0], PROGRAM_STATE_WRITE_BEGIN);
+        EXPECT_LT(lists[a][2], lists[a][1]);
+        EXPECT_EQ(lastStatus(lists[a]), FLASH_STATUS_ABORTED);
+    }
+}
+
+TEST_F(EndToEndTest, CancelDuringChipErase) {
+    start(oneTamsel("chip NOR16M ss=0", "0.02"), "T-NOR16M");
+    const int capacity = 2 * 1024 * 1024;
+    bench->flash.erase(0, capacity, {0});
+    ASSERT_TRUE(bench->waitForProgress(0));
+    bench->flash.cancelOperations();
+    const Lists lists = bench->waitFor({0});
+    expectGrammar(lists, {0});
+    ASSERT_EQ(lists[0].size(), 6u);
+    EXPECT_EQ(lists[0][0], PROGRAM_STATE_ERASE_BEGIN);
+    EXPECT_EQ(lists[0][1], capacity);
+    EXPECT_LE(lists[0][2], capacity * 99 / 100);
+    EXPECT_EQ(lastStatus(lists[0]), FLASH_STATUS_ABORTED);
+}
+
+TEST_F(EndToEndTest, ChipEraseOfTheWholePartCompletes) {
+    start(oneTamsel("chip NOR16M ss=0"), "T-NOR16M");
+    const int capacity = 2 * 1024 * 1024;
+    bench->setChip(0, 0, std::string(4096, '\x00'));
+    bench->flash.erase(0, capacity, {0});
+    const Lists lists = bench->waitFor({0});
+    EXPECT_EQ(lists[0], (L{-16, capacity, capacity, -15, -4, -10}));
+    EXPECT_EQ(bench->chipDiffers(0, 0, std::string(4096, '\xFF')), "");
+}
+
+TEST_F(EndToEndTest, BlockProtectionSetAtStartIsClearedThenProgrammed) {
+    start(oneTamsel("chip NOR16M ss=0 status=0x1C"), "T-NOR16M");
+    const std::string image = patternImage(8192);
+    const int n = static_cast<int>(image.size());
+    bench->flash.setDataImage(image);
+    bench->flash.program({0}, 0, false, true);
+    const Lists lists = bench->waitFor({0});
+    EXPECT_EQ(lists[0], (L{-16, n, n, -15, -4, -14, n, n, -13, -4, -12, n, n, -11, -4, -10}));
+    EXPECT_EQ(bench->chipDiffers(0, 0, image), "");
+    EXPECT_TRUE(bench->errors().empty());
+}
+
+// A failed target check ends the phase before its transfer: no slot.
+struct FailedStart {
+    const char* name;
+    const char* chip;
+    const char* message;
+};
+
+class FailedStartTest : public EndToEndTest, public ::testing::WithParamInterface<FailedStart> {};
+
+TEST_P(FailedStartTest, EveryOperationFailsWithTheMessageAndKeepsTheGrammar) {
+    start(oneTamsel(GetParam().chip), "T-NOR16M");
+    const std::string image = patternImage(4096);
+    const int n = static_cast<int>(image.size());
+    bench->flash.setDataImage(image);
+
+    bench->flash.program({0}, 0, false, true);
+    Lists lists = bench->waitFor({0});
+    expectGrammar(lists, {0});
+    EXPECT_EQ(lists[0], (L{-16, n, 0, -15, -2, -10}));
+    EXPECT_TRUE(bench->hasError(0, GetParam().message)) << testing::PrintToString(bench->errors());
+
+    bench->flash.verify({0});
+    lists = bench->waitFor({0});
+    EXPECT_EQ(lists[0], (L{-12, n, -11, -2, -10}));
+
+    std::string out = "stale";
+    bench->flash.read(&out, 0);
+    lists = bench->waitFor({0});
+    EXPECT_EQ(lists[0], (L{-18, 2 * 1024 * 1024, -17, -2, -10}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, FailedStartTest,
+    ::testing::Values(FailedStart{"WrongJedecId", "chip NOR16M ss=0 jedec=0xEF4016", NOT_CONNECTED},
+                      FailedStart{"AbsentChip", "chip NOR16M ss=0 absent", NOT_CONNECTED},
+                      FailedStart{"ChipBusyFromTheStart", "chip NOR16M ss=0 stuck-busy", NOT_CONNECTED}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(EndToEndTest, AChipThatGetsStuckBusyMidwayFailsThePhase) {
+    start(oneTamsel("chip NOR16M ss=0"), "T-NOR16M");
+    const std::string image = patternImage(256 * 1024);
+    bench->flash.setDataImage(image);
+    bench->flash.program({0}, 0, true, true);
+    ASSERT_TRUE(bench->waitForProgress(0));
+    bench->tamsel.fault(bench->id(0), 0, "stuck-busy on");
+    const Lists lists = bench->waitFor({0});
+    expectGrammar(lists, {0});
+    ASSERT_EQ(lists[0].size(), 6u);  // no verify after a failed write
+    EXPECT_EQ(lastStatus(lists[0]), FLASH_STATUS_FAILED);
+    // Whichever step meets the busy part first says so: the busy wait, the
+    // write enable or the identification that a busy part does not answer.
+    const std::vector<std::string> errors = bench->errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(bench->hasError(0, "Timed out waiting for busy status.") ||
+                bench->hasError(0, "Could not enable writing to target.") || bench->hasError(0, NOT_CONNECTED))
+        << errors[0];
+}
+
+TEST_F(EndToEndTest, ProtectionHeldByTheWriteProtectPinIsAClearError) {
+    start(oneTamsel("chip NOR16M ss=0 status=0x9C wp"), "T-NOR16M");
+    const std::string image = patternImage(4096);
+    const int n = static_cast<int>(image.size());
+    bench->flash.setDataImage(image);
+    bench->flash.program({0}, 0, false, true);
+    const Lists lists = bench->waitFor({0});
+    EXPECT_EQ(lists[0], (L{-16, n, 0, -15, -2, -10}));
+    EXPECT_TRUE(bench->hasError(0, "Cannot reset Block protect bits - make sure _W is high."));
+    EXPECT_EQ(bench->chipDiffers(0, 0, std::string(n, '\xFF')), "");
+}
+
+TEST_F(EndToEndTest, BitFlipsOnReadFailTheVerify) {
+    start(oneTamsel("chip NOR16M ss=0"), "T-NOR16M");
+    const std::string image = patternImage(8192);
+    const int n = static_cast<int>(image.size());
+    bench->flash.setDataImage(image);
+    bench->flash.program({0}, 0, false, false);
+    Lists lists = bench->waitFor({0});
+    ASSERT_EQ(lastStatus(lists[0]), FLASH_STATUS_SUCCESS);
+
+    bench->tamsel.fault(bench->id(0), 0, "flip-every 1000");
+    bench->flash.verify({0});
+    lists = bench->waitFor({0});
+    EXPECT_EQ(lists[0], (L{-12, n, n, -11, -3, -10}));
+    EXPECT_EQ(bench->chipDiffers(0, 0, image), "");
+}
+
+// One part of each kind through every operation: program + verify, read, erase.
+struct Kind {
+    const char* name;
+    const char* bench;
+    const char* part;
+    int capacity;
+    int kHz;
+    char erased;
+};
+
+class KindTest : public EndToEndTest, public ::testing::WithParamInterface<Kind> {};
+
+TEST_P(KindTest, ProgramVerifyReadErase) {
+    const Kind& kind = GetParam();
+    start(kind.bench, kind.part, kind.kHz);
+    const std::string image = patternImage(kind.capacity, 7);
+    const int n = kind.capacity;
+    bench->flash.setDataImage(image);
+    bench->flash.program({0}, 0, false, true);
+    Lists lists = bench->waitFor({0});
+    expectGrammar(lists, {0});
+    EXPECT_EQ(lastStatus(lists[0]), FLASH_STATUS_SUCCESS);
+    EXPECT_EQ(bench->chipDiffers(0, 0, image), "");
+    EXPECT_TRUE(bench->errors().empty()) << testing::PrintToString(bench->errors());
+
+    std::string out;
+    bench->flash.read(&out, 0);
+    lists = bench->waitFor({0});
+    EXPECT_EQ(lists[0], (L{-18, n, n, -17, -5, -10}));
+    EXPECT_TRUE(out == image);
+
+    bench->flash.erase(0, n, {0});
+    lists = bench->waitFor({0});
+    expectGrammar(lists, {0});
+    EXPECT_EQ(lastStatus(lists[0]), FLASH_STATUS_SUCCESS);
+    EXPECT_EQ(bench->chipDiffers(0, 0, std::string(n, kind.erased)), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Parts, KindTest,
+    ::testing::Values(
+        Kind{"I2cEeprom", "scale 0.001\nadapter velkin port=0 serial=1100000001\nchip 24C256 i2c=0x50\n", "T-24C256",
+             32 * 1024, 400, '\x00'},
+        Kind{"SpiEeprom", "scale 0.001\nadapter velkin port=0 serial=1100000001\nchip 25x640\n", "T-25x640", 8 * 1024,
+             8000, '\x00'},
+        Kind{"PageBufferedFlash", "scale 0.001\nadapter tamsel port=0 serial=2200000001 speed=high\nchip PBF4M-264\n",
+             "T-PBF4M-264", 2048 * 264, 8000, '\xFF'}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Through the write buffer a whole page is programmed: a partial page must
+// keep the bytes it held, not take whatever the buffer held before.
+TEST_F(EndToEndTest, WriteBufferKeepsTheRestOfAPartialPage) {
+    start(oneTamsel("chip PBF4M-264"), "T-PBF4M-264");
+    const std::uint32_t pages = 6 * 264;
+    const std::string before = patternImage(pages, 3);
+    bench->setChip(0, 0, before);
+
+    // A whole-page program first leaves other bytes in the part's buffer.
+    bench->flash.setDataImage(std::string(264, '\x11'));
+    bench->flash.program({0}, 5 * 264, true, false);
+    ASSERT_EQ(lastStatus(bench->waitFor({0})[0]), FLASH_STATUS_SUCCESS);
+
+    const std::string data = patternImage(100, 9);  // 1000..1099: the end of page 3 and the start of page 4
+    bench->flash.setDataImage(data);
+    bench->flash.program({0}, 1000, true, false);
+    const Lists lists = bench->waitFor({0});
+    EXPECT_EQ(lists[0], (L{-14, 100, 100, -13, -4, -10}));
+
+    std::string expected = before;
+    expected.replace(5 * 264, 264, std::string(264, '\x11'));
+    expected.replace(1000, 100, data);
+    EXPECT_EQ(bench->chipDiffers(0, 0, expected), "");
+}
+
+TEST_F(EndToEndTest, EraseThatEndsBeforeItStartsIsRefused) {
+    start(oneTamsel("chip NOR16M ss=0"), "T-NOR16M");
+    bench->setChip(0, 0, std::string(8192, '\x00'));
+    bench->flash.erase(0x2000, 0x1000, {0});
+    const Lists lists = bench->waitFor({0});
+    EXPECT_EQ(lists[0], (L{-16, 0, -15, -2, -10}));
+    EXPECT_TRUE(bench->hasError(-1, "The erase range ends before it starts."));
+    EXPECT_EQ(bench->chipDiffers(0, 0, std::string(8192, '\x00')), "");
+}
+
+}  // namespace
+}  // namespace kestrane_flash_test
