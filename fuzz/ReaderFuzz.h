@@ -17,13 +17,13 @@ int fuzzReader(const std::uint8_t* data, std::size_t size) {
     input.set(data, size);
 
     Format file;
-    file.maximumSize = 4 << 20;  // the limit's logic, at a size that keeps runs fast
+    file.maximumSize = 1 << 20;  // the limit's logic, at a size that keeps runs fast
     util::_::_PagedBuffer buffer({0xFF, 0x00, 0x5A}, 0);
     int result;
     try {
         result = file.read(input.path, buffer);
     } catch (const data::_::_Exception& e) {
-        if (e.code != 2 || e.message.find("maximum allowable 4 MB.") == std::string::npos) __builtin_trap();
+        if (e.code != 2 || e.message.find("maximum allowable 1 MB.") == std::string::npos) __builtin_trap();
         return 0;
     }
     if (buffer.size() > file.maximumSize) __builtin_trap();

@@ -84,10 +84,18 @@ void _PagedBuffer::fillPage(int pageIndex) {
         std::memset(page, static_cast<unsigned char>(fillPattern[0]), PAGED_BUFFER_PAGE_SIZE);
         return;
     }
+    // One period from the element of the page's first position, then the
+    // period repeated by doubling copies (each copy starts at a multiple of n).
     std::size_t k = static_cast<std::size_t>((std::uint64_t(pageIndex) << PAGE_SHIFT) % n);
-    for (unsigned i = 0; i < PAGED_BUFFER_PAGE_SIZE; ++i) {
+    const std::size_t period = std::min<std::size_t>(n, PAGED_BUFFER_PAGE_SIZE);
+    for (std::size_t i = 0; i < period; ++i) {
         page[i] = static_cast<unsigned char>(fillPattern[k]);
         if (++k == n) k = 0;
+    }
+    for (std::size_t filled = period; filled < PAGED_BUFFER_PAGE_SIZE;) {
+        const std::size_t count = std::min(filled, PAGED_BUFFER_PAGE_SIZE - filled);
+        std::memcpy(page + filled, page, count);
+        filled += count;
     }
 }
 

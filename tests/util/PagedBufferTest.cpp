@@ -135,3 +135,14 @@ TEST(PagedBuffer, WriteEndingBeyondFourGibIsRefused) {
     EXPECT_EQ(buffer.size(), 0u);
     EXPECT_EQ(buffer.allocatedPages(), 1);
 }
+
+// Every unwritten byte holds pattern[position mod n], whatever n is against the page size.
+TEST(PagedBuffer, FillRuleHoldsForEveryPatternLength) {
+    for (std::size_t n : {1, 2, 3, 7, 1023, 1024, 1025, 1500}) {
+        std::vector<int> pattern(n);
+        for (std::size_t i = 0; i < n; ++i) pattern[i] = int((i * 37 + (i >> 8)) & 0xFF) | 0x300;
+        _PagedBuffer buffer(pattern, 0);
+        buffer.resize(5000);
+        for (unsigned p = 0; p < 5000; ++p) ASSERT_EQ(buffer.at(p), pattern[p % n] & 0xFF) << "n " << n << " at " << p;
+    }
+}
