@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -156,7 +157,7 @@ protected:
         return std::string(bytes.begin(), bytes.end());
     }
 
-    SimBench bench;
+    SimBench& bench = SimBench::shared();
     std::shared_ptr<HeadlessUserInterface> ui;
     std::unique_ptr<_Instance> instance;
 };
@@ -195,7 +196,10 @@ TEST_F(EndToEnd, ProgramAndVerifyOnEveryAdapterWithOneUnpluggedMidway)
         if (a != unplugged)
             expectedVerified.push_back(a);
     ASSERT_EQ(summary.count(verified), 1u) << HeadlessUserInterface::formatSummary(summary);
-    EXPECT_EQ(summary.at(verified), expectedVerified);
+    // Listed in the order their results were decoded, which the timing decides.
+    std::vector<int> verifiedAdapters = summary.at(verified);
+    std::sort(verifiedAdapters.begin(), verifiedAdapters.end());
+    EXPECT_EQ(verifiedAdapters, expectedVerified);
     ASSERT_EQ(summary.size(), 2u) << HeadlessUserInterface::formatSummary(summary);
     const auto failed = std::next(summary.begin(), summary.begin()->first == verified ? 1 : 0);
     EXPECT_EQ(failed->second, std::vector<int> {unplugged});

@@ -48,7 +48,7 @@ protected:
         return count;
     }
 
-    SimBench bench;
+    SimBench& bench = SimBench::shared();
     std::shared_ptr<HeadlessUserInterface> ui;
     std::unique_ptr<_Instance> instance;
 };

@@ -14,6 +14,14 @@ struct SimBench {
     ::kestrane::sim::SimControl velkin {::kestrane::sim::SimControl::velkinPath(platform::executableDirectory())};
     ::kestrane::sim::SimControl tamsel {::kestrane::sim::SimControl::tamselPath(platform::executableDirectory())};
 
+    // One for the whole test process, never destroyed: the control clients'
+    // library handles stay reachable to the end (leak checkers agree).
+    static SimBench& shared()
+    {
+        static SimBench* const bench = new SimBench;
+        return *bench;
+    }
+
     void load(const std::string& text)
     {
         velkin.loadBench(text);
