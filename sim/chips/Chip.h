@@ -127,8 +127,8 @@ std::unique_ptr<Chip> makeChip(const ChipConfig& config);
 //     25x080 (1 KiB, 16)  25x160 (2 KiB, 16)  25x320 (4 KiB, 32)  25x640 (8 KiB, 32)
 //     25x128 (16 KiB, 64)  25x256 (32 KiB, 64)  25x512 (64 KiB, 128) (2 address bytes)
 //     25x1024 (128 KiB, 256)                                    (3 address bytes)
-//   SPI NOR flash, 256-byte pages, 4 KiB sectors, JEDEC id EF 40 xx:
-//     NOR512K (EF4010)  NOR1M (EF4011)  NOR2M (EF4012)  NOR4M (EF4013)  NOR8M (EF4014)
+//   SPI NOR flash, 256-byte pages, 4 KiB sectors, JEDEC ids of one maker's series:
+//     NOR512K (EF3010)  NOR1M (EF3011)  NOR2M (EF4012)  NOR4M (EF4013)  NOR8M (EF4014)
 //     NOR16M (EF4015)  NOR32M (EF4016)  NOR64M (EF4017)  NOR128M (EF4018): 3-byte
 //     NOR256M (EF4019): always in 4-byte address mode (addressBytes 4)
 //     NOR256M-3B (EF4019): starts in 3-byte mode, EN4B (B7) / EX4B (E9) switch
