@@ -118,9 +118,7 @@ inline std::string writePartFile(const std::string& name, const std::string& xml
 // Adapter indices: Velkin adapters first, then Tamsel, in port order.
 class FlashBench {
 public:
-    explicit FlashBench(const std::string& benchText)
-        : velkin(kestrane::sim::SimControl::velkinPath(orvanta::kestrane::gui::platform::executableDirectory())),
-          tamsel(kestrane::sim::SimControl::tamselPath(orvanta::kestrane::gui::platform::executableDirectory())) {
+    explicit FlashBench(const std::string& benchText) : velkin(velkinControl()), tamsel(tamselControl()) {
         velkin.loadBench(benchText);
         tamsel.loadBench(benchText);
         wireFlashToDevice(flash, device);
@@ -228,8 +226,20 @@ public:
         return false;
     }
 
-    kestrane::sim::SimControl velkin;
-    kestrane::sim::SimControl tamsel;
+    // One control client per library for the whole process, as the libraries stay loaded.
+    static kestrane::sim::SimControl& velkinControl() {
+        static kestrane::sim::SimControl control(
+            kestrane::sim::SimControl::velkinPath(orvanta::kestrane::gui::platform::executableDirectory()));
+        return control;
+    }
+    static kestrane::sim::SimControl& tamselControl() {
+        static kestrane::sim::SimControl control(
+            kestrane::sim::SimControl::tamselPath(orvanta::kestrane::gui::platform::executableDirectory()));
+        return control;
+    }
+
+    kestrane::sim::SimControl& velkin;
+    kestrane::sim::SimControl& tamsel;
     _DeviceModel device;
     _FlashModel flash;  // after the device model: destroyed, and its workers joined, first
     std::vector<std::uint32_t> ids;
