@@ -140,6 +140,16 @@ TEST(DataFiles, SaveThatFailsAfterTheOpenIsReportedAsFailed) {
     }
 }
 
+// /proc/self/mem is a regular file whose first read fails (nothing is mapped
+// at address 0): a read error must not pass for the end of the file.
+TEST(DataFiles, ReadErrorIsAFailureNotTheEndOfTheFile) {
+    if (::access("/proc/self/mem", R_OK) != 0) GTEST_SKIP() << "/proc/self/mem is not readable here";
+    for (int type : {DATA_FILE_TYPE_INTEL_HEX, DATA_FILE_TYPE_SRECORD, DATA_FILE_TYPE_BINARY}) {
+        _PagedBuffer buffer(0);
+        EXPECT_EQ(createDataFile(type)->read("/proc/self/mem", buffer), DATA_FILE_OPEN_FAILED) << type;
+    }
+}
+
 TEST(DataFiles, TextReadersReportAReadErrorAsAFailure) {
     TempDir dir;  // reading a directory fails on the first read
     for (int type : {DATA_FILE_TYPE_INTEL_HEX, DATA_FILE_TYPE_SRECORD}) {
