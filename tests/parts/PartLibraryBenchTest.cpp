@@ -11,32 +11,31 @@
 #include <string>
 #include <vector>
 
-#include "tests/parts/FlashOnBench.h"
+#include "tests/parts/PartsOnBench.h"
 
 using namespace kestrane_parts_test;
+using kestrane_flash_test::grammarProblem;
 
 namespace {
 
 constexpr std::uint32_t VELKIN = 1100000001;
-constexpr std::uint32_t TAMSEL_NOR3 = 2200000001;
-constexpr std::uint32_t TAMSEL_NOR4 = 2200000002;
-constexpr std::uint32_t TAMSEL_PAGED = 2200000003;
+constexpr std::uint32_t TAMSEL = 2200000001;
 
-const char* const BENCH = R"(scale 0.001
+// The default bench's Velkin adapter, with the chips of the EEPROM cases.
+const char* const VELKIN_BENCH = R"(scale 0.001
 adapter velkin port=0 serial=1100000001
 chip 24C1025 i2c=0x50
 chip 25x040
-adapter tamsel port=0 serial=2200000001 speed=high
-chip NOR16M ss=0
-adapter tamsel port=1 serial=2200000002 speed=high
-chip NOR256M ss=0
-adapter tamsel port=2 serial=2200000003 speed=high
-chip PBF4M-264 ss=0
 )";
+
+std::string tamselBench(const std::string& chip) {
+    return "scale 0.001\nadapter tamsel port=0 serial=2200000001 speed=high\nchip " + chip + " ss=0\n";
+}
 
 struct FamilyCase {
     const char* family;
     const char* part;
+    std::string bench;
     std::uint32_t serial;
     int slot;
     std::uint32_t imageLength;
@@ -50,13 +49,13 @@ struct FamilyCase {
 
 // Each image crosses what its family gets wrong first: the I2C block bit,
 // the SPI ninth address bit, a partial last page.
-const FamilyCase CASES[] = {
-    {"I2cEeprom", "24C1025", VELKIN, 0, 0x10100, 0x10100, 0x10100, 0x00},
-    {"SpiEeprom", "25x040", VELKIN, 1, 300, 300, 300, 0x00},
-    {"SpiNor3Byte", "W25Q16JV", TAMSEL_NOR3, 0, 0x3000 + 100, 0x4000, 0x4000, 0xFF},
-    {"SpiNor4Byte", "W25Q256JV", TAMSEL_NOR4, 0, 0x10000 + 100, 0x11000, 0x11000, 0xFF},
+const std::vector<FamilyCase> CASES = {
+    {"I2cEeprom", "24C1025", VELKIN_BENCH, VELKIN, 0, 0x10100, 0x10100, 0x10100, 0x00},
+    {"SpiEeprom", "25x040", VELKIN_BENCH, VELKIN, 1, 300, 300, 300, 0x00},
+    {"SpiNor3Byte", "W25Q16JV", tamselBench("NOR16M"), TAMSEL, 0, 0x3000 + 100, 0x4000, 0x4000, 0xFF},
+    {"SpiNor4Byte", "W25Q256JV", tamselBench("NOR256M"), TAMSEL, 0, 0x10000 + 100, 0x11000, 0x11000, 0xFF},
     // 1000 bytes end inside the fourth 264-byte page, whose rest must stay.
-    {"PageBuffered", "AT45DB041D", TAMSEL_PAGED, 0, 1000, 1000, 4 * 264, 0xFF},
+    {"PageBuffered", "AT45DB041D", tamselBench("PBF4M-264"), TAMSEL, 0, 1000, 1000, 4 * 264, 0xFF},
 };
 
 std::vector<std::uint8_t> pattern(std::uint32_t length, std::uint32_t seed) {
@@ -71,19 +70,19 @@ std::vector<std::uint8_t> pattern(std::uint32_t length, std::uint32_t seed) {
 
 std::string text(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-std::string describe(const std::vector<int>& list, const std::vector<std::string>& errors) {
-    std::string s = "list:";
-    for (int code : list) s += " " + std::to_string(code);
-    for (const auto& e : errors) s += "\n" + e;
-    return s;
-}
-
 std::vector<std::uint8_t> slice(const std::vector<std::uint8_t>& bytes, std::uint32_t from, std::uint32_t length) {
     return std::vector<std::uint8_t>(bytes.begin() + from, bytes.begin() + from + length);
 }
 
-kestrane::sim::SimControl& library(FlashOnBench& bench, std::uint32_t serial) {
+kestrane::sim::SimControl& library(FlashBench& bench, std::uint32_t serial) {
     return serial == VELKIN ? bench.velkin : bench.tamsel;
+}
+
+// Runs the started operation to its end: its list, which must keep the grammar.
+std::vector<int> finish(FlashBench& bench, int index) {
+    const std::vector<int> list = bench.waitFor({index})[index];
+    EXPECT_EQ(grammarProblem(list), "") << describe(list, bench.errors());
+    return list;
 }
 
 void PrintTo(const FamilyCase& c, std::ostream* os) { *os << c.part; }
@@ -94,24 +93,24 @@ class PartLibraryOnBench : public ::testing::TestWithParam<FamilyCase> {};
 
 TEST_P(PartLibraryOnBench, ProgramsWithVerifyReadsBackAndErases) {
     const FamilyCase& c = GetParam();
-    FlashOnBench bench(BENCH);
+    FlashBench bench(c.bench);
+    loadLibraryOnce(bench);
     auto& sim = library(bench, c.serial);
-    const int index = bench.indexOf(c.serial);
+    const int index = indexOf(bench, c.serial);
     ASSERT_GE(index, 0);
 
     const std::uint32_t size = sim.chipSize(c.serial, c.slot);
     const std::vector<std::uint8_t> before = pattern(size, 7);
     sim.writeChip(c.serial, c.slot, 0, before);
 
-    ASSERT_TRUE(bench.flash.selectPart(c.part));
+    ASSERT_TRUE(selectAtItsBitrate(bench, c.part)) << describe({}, bench.errors());
     ASSERT_EQ(static_cast<std::uint32_t>(bench.flash.getCapacity()), size) << "part and chip differ in size";
-    ASSERT_TRUE(bench.flash.configureAdapter(index));
 
     // Program + Verify.
     const std::vector<std::uint8_t> image = pattern(c.imageLength, 99);
     bench.flash.setDataImage(text(image));
     bench.flash.program({index}, 0, false, true);
-    const std::vector<int> programList = bench.waitForResult(index);
+    const std::vector<int> programList = finish(bench, index);
     const auto programmed = phaseResults(programList);
     ASSERT_GE(programmed.size(), 2u) << describe(programList, bench.errors());
     for (const auto& [phase, status] : programmed) EXPECT_EQ(status, FLASH_STATUS_SUCCESS) << "phase " << phase;
@@ -125,14 +124,14 @@ TEST_P(PartLibraryOnBench, ProgramsWithVerifyReadsBackAndErases) {
     // Read back the whole part.
     std::string out;
     bench.flash.read(&out, index);
-    const auto read = phaseResults(bench.waitForResult(index));
+    const auto read = phaseResults(finish(bench, index));
     ASSERT_EQ(read.size(), 1u);
     EXPECT_EQ(read[0].second, FLASH_STATUS_READ_SUCCESS);
     EXPECT_TRUE(out == text(sim.readChip(c.serial, c.slot, 0, size))) << "read-back differs from the chip";
 
     // Erase the image's range.
     bench.flash.erase(0, c.imageLength, {index});
-    const auto erased = phaseResults(bench.waitForResult(index));
+    const auto erased = phaseResults(finish(bench, index));
     ASSERT_EQ(erased.size(), 1u);
     EXPECT_EQ(erased[0], std::make_pair(int(PROGRAM_STATE_ERASE_END), int(FLASH_STATUS_SUCCESS)));
     EXPECT_EQ(sim.readChip(c.serial, c.slot, 0, c.imageLength), std::vector<std::uint8_t>(c.imageLength, c.erased));

@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/parts/FlashOnBench.h"
+#include "tests/parts/PartsOnBench.h"
 
 using namespace kestrane_parts_test;
+using kestrane_flash_test::grammarProblem;
 
 namespace {
 
@@ -110,23 +111,28 @@ class SimChipParts : public ::testing::TestWithParam<ModelPart> {};
 
 TEST_P(SimChipParts, OurPartProgramsAndVerifiesTheChip) {
     const ModelPart& m = GetParam();
-    FlashOnBench bench(benchFor(m));
+    FlashBench bench(benchFor(m));
+    loadLibraryOnce(bench);
     const bool velkin = onVelkin(m.model);
     const std::uint32_t serial = velkin ? SERIAL_VELKIN : SERIAL_TAMSEL;
     auto& sim = velkin ? bench.velkin : bench.tamsel;
-    const int index = bench.indexOf(serial);
+    const int index = indexOf(bench, serial);
     ASSERT_GE(index, 0);
 
-    ASSERT_TRUE(bench.flash.selectPart(m.part));
+    ASSERT_TRUE(selectAtItsBitrate(bench, m.part)) << describe({}, bench.errors());
     EXPECT_EQ(static_cast<std::uint32_t>(bench.flash.getCapacity()), sim.chipSize(serial, 0));
-    ASSERT_TRUE(bench.flash.configureAdapter(index));
-    EXPECT_TRUE(bench.flash.checkTarget(index));
+    try {
+        EXPECT_TRUE(bench.flash.checkTarget(index));
+    } catch (const kestrane_flash_test::_Exception& error) {
+        FAIL() << "target check: " << error.message;
+    }
 
     const std::string data = image(m.length);
     bench.flash.setDataImage(data);
     const bool verify = m.start == 0;
     bench.flash.program({index}, m.start, false, verify);
-    const std::vector<int> list = bench.waitForResult(index);
+    const std::vector<int> list = bench.waitFor({index})[index];
+    EXPECT_EQ(grammarProblem(list), "") << describe(list, bench.errors());
     const auto phases = phaseResults(list);
     ASSERT_FALSE(phases.empty());
     for (const auto& [phase, status] : phases) EXPECT_EQ(status, FLASH_STATUS_SUCCESS) << "phase " << phase;
