@@ -61,7 +61,7 @@ struct ChipConfig {
     std::uint32_t pageSize = 0;
     int addressBytes = 0;          // I2C: 1 or 2; SPI: 1 to 4
     std::uint8_t i2cAddress = 0x50;
-    std::uint32_t jedecId = 0;     // NOR: manufacturer, type, capacity bytes
+    std::uint32_t jedecId = 0;     // NOR, page-buffered: the 3 bytes answered to 9F
     std::uint8_t initialStatus = 0;  // e.g. BP bits set at start
     bool ewsrVariant = false;      // NOR: status writes need 0x50 instead of WREN
     // I2C: lowest slave-address bit that carries the block number (the address
