@@ -16,10 +16,17 @@ _OutputFile::~_OutputFile() {
 
 bool _OutputFile::open(const std::string& path) {
     if (fd >= 0) ::close(fd);
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // Non-blocking only for the open: a FIFO without a reader would hang it.
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
     error = false;
     used = 0;
     if (fd < 0) return false;
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        fd = -1;
+        return false;
+    }
     if (!buffer) buffer.reset(new char[capacity]);
     return true;
 }

@@ -51,7 +51,7 @@ unsigned char* _PagedBuffer::newPage() {
         const int slabPages = std::min(FIRST_SLAB_PAGES << std::min<std::size_t>(slabs.size(), 16), LARGEST_SLAB_PAGES);
         const std::size_t bytes = std::size_t(slabPages) * PAGED_BUFFER_PAGE_SIZE;
         const std::size_t alignment = slabPages == LARGEST_SLAB_PAGES ? bytes : 4096;
-        slabs.reserve(slabs.size() + 1);
+        if (slabs.size() == slabs.capacity()) slabs.reserve(2 * slabs.size() + 8);  // before the slab: no leak
         void* slab = std::aligned_alloc(alignment, bytes);
         if (slab == nullptr) throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE

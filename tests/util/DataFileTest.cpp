@@ -114,7 +114,7 @@ TEST(BinaryFile, WritesExactlyTheBufferBytes) {
     }
 }
 
-TEST(DataFiles, WriteToAMissingFolderIsAnOpenFailure) {
+TEST(DataFiles, SaveThatCannotOpenIsAnOpenFailure) {
     TempDir dir;
     _PagedBuffer buffer(0);
     fillBuffer(buffer, "abc");
@@ -122,6 +122,10 @@ TEST(DataFiles, WriteToAMissingFolderIsAnOpenFailure) {
         EXPECT_EQ(createDataFile(type)->write(dir.file("no/such/folder.dat"), buffer), DATA_FILE_OPEN_FAILED)
             << type;
         EXPECT_EQ(createDataFile(type)->write(dir.path().string(), buffer), DATA_FILE_OPEN_FAILED) << type;
+        // A FIFO without a reader: a blocking open would hang the save.
+        ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+        EXPECT_EQ(createDataFile(type)->write(dir.file("fifo"), buffer), DATA_FILE_OPEN_FAILED) << type;
+        std::filesystem::remove(dir.file("fifo"));
     }
 }
 
