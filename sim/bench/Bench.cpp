@@ -1,6 +1,7 @@
 #include "sim/bench/Bench.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +13,7 @@ namespace kestrane::sim {
 namespace {
 
 thread_local std::weak_ptr<Adapter> t_lastAdapter;
+std::atomic<bool> g_benchMade{false};
 
 BenchConfig initialConfig() {
     const char* path = std::getenv("KESTRANE_SIM_BENCH");
@@ -34,7 +36,9 @@ BenchConfig initialConfig() {
 // Writes the images and the accounting when the library is unloaded or the
 // process ends.
 struct Finisher {
-    ~Finisher() { Bench::instance().finish(); }
+    ~Finisher() {
+        if (g_benchMade) Bench::instance().finish();
+    }
 } finisher;
 
 }  // namespace
@@ -46,6 +50,7 @@ Bench& Bench::instance() {
     static Bench* bench = [] {
         auto* b = new Bench();
         b->load(initialConfig());
+        g_benchMade = true;
         return b;
     }();
     return *bench;

@@ -9,8 +9,8 @@ namespace kestrane::sim {
 
 namespace {
 
+// No scale line: loading the default bench leaves the time scale as it is.
 const char* const kDefaultBench =
-    "scale 1.0\n"
     "adapter velkin port=0 serial=1100000001\n"
     "chip 24C256 i2c=0x50\n"
     "chip 25x640\n"

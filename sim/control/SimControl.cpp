@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <sstream>
 
@@ -46,11 +47,13 @@ SimControl::SimControl(const std::string& libraryPath) {
     // One Api per library path for the whole process; the library is never unloaded,
     // so the bench it holds lives as long as the program that loaded it.
     static std::mutex mutex;
-    static std::map<std::string, const Api*> apis;
+    // Never destroyed: SimControl objects in other static storage may outlive any
+    // ordinary static here.
+    static auto* apis = new std::map<std::string, std::unique_ptr<Api>>();
     std::lock_guard<std::mutex> lock(mutex);
-    auto it = apis.find(libraryPath);
-    if (it != apis.end()) {
-        api_ = it->second;
+    auto it = apis->find(libraryPath);
+    if (it != apis->end()) {
+        api_ = it->second.get();
         return;
     }
     void* library = dlopen(libraryPath.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -58,27 +61,22 @@ SimControl::SimControl(const std::string& libraryPath) {
         const char* why = dlerror();
         throw SimControlError("cannot load " + libraryPath + ": " + (why ? why : "unknown error"));
     }
-    auto* api = new Api();
-    try {
-        resolve(library, libraryPath, "sim_load_bench", api->loadBench);
-        resolve(library, libraryPath, "sim_last_error", api->lastError);
-        resolve(library, libraryPath, "sim_set_time_scale", api->setTimeScale);
-        resolve(library, libraryPath, "sim_time_scale", api->timeScale);
-        resolve(library, libraryPath, "sim_adapter_ids", api->adapterIds);
-        resolve(library, libraryPath, "sim_chip_size", api->chipSize);
-        resolve(library, libraryPath, "sim_chip_read", api->chipRead);
-        resolve(library, libraryPath, "sim_chip_write", api->chipWrite);
-        resolve(library, libraryPath, "sim_fault", api->fault);
-        resolve(library, libraryPath, "sim_query", api->query);
-        resolve(library, libraryPath, "sim_trace", api->trace);
-        resolve(library, libraryPath, "sim_trace_clear", api->traceClear);
-        resolve(library, libraryPath, "sim_write_accounting", api->writeAccounting);
-    } catch (...) {
-        delete api;
-        throw;
-    }
-    apis[libraryPath] = api;
-    api_ = api;
+    auto api = std::make_unique<Api>();
+    resolve(library, libraryPath, "sim_load_bench", api->loadBench);
+    resolve(library, libraryPath, "sim_last_error", api->lastError);
+    resolve(library, libraryPath, "sim_set_time_scale", api->setTimeScale);
+    resolve(library, libraryPath, "sim_time_scale", api->timeScale);
+    resolve(library, libraryPath, "sim_adapter_ids", api->adapterIds);
+    resolve(library, libraryPath, "sim_chip_size", api->chipSize);
+    resolve(library, libraryPath, "sim_chip_read", api->chipRead);
+    resolve(library, libraryPath, "sim_chip_write", api->chipWrite);
+    resolve(library, libraryPath, "sim_fault", api->fault);
+    resolve(library, libraryPath, "sim_query", api->query);
+    resolve(library, libraryPath, "sim_trace", api->trace);
+    resolve(library, libraryPath, "sim_trace_clear", api->traceClear);
+    resolve(library, libraryPath, "sim_write_accounting", api->writeAccounting);
+    api_ = api.get();
+    (*apis)[libraryPath] = std::move(api);
 }
 
 std::string SimControl::velkinPath(const std::string& directory) { return directory + "/libvelkin.so"; }

@@ -56,8 +56,9 @@ TEST_F(VelkinBus, I2cPageWriteWrapsInItsPageAndReadsBack) {
     ASSERT_EQ(vk.i2c_write_ext(h, 0x50, 0, std::uint16_t(frame.size()), frame.data(), &moved), 0);
     EXPECT_EQ(moved, 66);
 
-    // The write cycle runs: the chip ignores its address until it ends.
-    EXPECT_GT(pollUntilReady(), 0);
+    // The write cycle runs: the chip ignores its address until it ends (how many
+    // polls that takes depends on the machine's load; the NACK itself is tested below).
+    pollUntilReady();
 
     std::vector<std::uint8_t> page = randomRead(0x0100, 64);
     for (int i = 0; i < 64; ++i) {
@@ -74,10 +75,15 @@ TEST_F(VelkinBus, NackWhileBusyAndWithoutPullupsOrPower) {
     std::uint8_t frame[3] = {0x00, 0x00, 0x5A};
     std::uint16_t moved = 99;
     ASSERT_EQ(vk.i2c_write_ext(h, 0x50, 0, 3, frame, &moved), 0);
+    // The write cycle does not end (a timing-free stand-in for "still busy").
+    vk.control.fault(kFirst, 0, "stuck-busy on");
     // Busy: the address is not acknowledged and nothing moves.
     std::uint8_t byte = 0;
     EXPECT_EQ(vk.i2c_read_ext(h, 0x50, 0, 1, &byte, &moved), 3);
     EXPECT_EQ(moved, 0);
+    EXPECT_EQ(vk.i2c_write_ext(h, 0x50, 0, 3, frame, &moved), 3);
+    EXPECT_EQ(moved, 0);
+    vk.control.fault(kFirst, 0, "stuck-busy off");
     pollUntilReady();
     EXPECT_EQ(randomRead(0, 1)[0], 0x5A);
 
