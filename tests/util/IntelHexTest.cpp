@@ -127,8 +127,8 @@ TEST(IntelHexRead, LimitIsCheckedOnTheRecordEnd) {
 TEST(IntelHexRead, RecordsNearFourGibAreCaughtByTheLimit) {
     const char* const texts[] = {
         // linear FFFF, 32 bytes from FFF0: crosses 4 GiB, wraps to 0x10
-        ":02000004FFFFFC\n:20FFF000000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F01\n"
-        ":00000001FF\n",
+        (":02000004FFFFFC\n:20FFF000000102030405060708090A0B0C0D0E0F101112131415161718191A1B1C1D1E1F01\n"
+         ":00000001FF\n"),
         // linear FFFF, one byte at 0
         ":02000004FFFFFC\n:0100000011EE\n:00000001FF\n",
         // linear FFFF, empty record at FFFF
