@@ -1,12 +1,13 @@
 // One part of each family of our library, end to end on the stand-in bench:
-// programmed with verify, read back and erased, with the chip's memory
-// checked directly. The bytes next to the image are preset and must stay as
+// programmed with verify, read back, erased in part and as a whole, with the
+// chip's memory checked directly. The bytes next to the image are preset and must stay as
 // they were: a part whose page or sector size is wrong would touch them.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -78,6 +79,16 @@ kestrane::sim::SimControl& library(FlashBench& bench, std::uint32_t serial) {
     return serial == VELKIN ? bench.velkin : bench.tamsel;
 }
 
+// SPI exchanges on the bus trace whose first byte is the instruction.
+int exchangesStartingWith(const std::vector<std::string>& trace, std::uint8_t instruction) {
+    char head[16];
+    std::snprintf(head, sizeof head, "xfer %02X ", instruction);
+    int count = 0;
+    for (const auto& line : trace)
+        if (line.rfind(head, 0) == 0) ++count;
+    return count;
+}
+
 // Runs the started operation to its end: its list, which must keep the grammar.
 std::vector<int> finish(FlashBench& bench, int index) {
     const std::vector<int> list = bench.waitFor({index})[index];
@@ -137,6 +148,20 @@ TEST_P(PartLibraryOnBench, ProgramsWithVerifyReadsBackAndErases) {
     EXPECT_EQ(sim.readChip(c.serial, c.slot, 0, c.imageLength), std::vector<std::uint8_t>(c.imageLength, c.erased));
     EXPECT_EQ(sim.readChip(c.serial, c.slot, c.keptByEraseFrom, keptLength), slice(before, c.keptByEraseFrom, keptLength))
         << "the erase reached beyond its range";
+
+    // Erase the whole part: one chip-erase command where the part has one.
+    sim.clearTrace(c.serial);
+    bench.flash.erase(0, size, {index});
+    const auto wiped = phaseResults(finish(bench, index));
+    ASSERT_EQ(wiped.size(), 1u);
+    EXPECT_EQ(wiped[0].second, FLASH_STATUS_SUCCESS);
+    EXPECT_TRUE(sim.readChip(c.serial, c.slot, 0, size) == std::vector<std::uint8_t>(size, c.erased))
+        << "the part is not erased";
+    const auto& part = *orvanta::kestrane::gui::model::flash::_::partDatabase.at(c.part);
+    if (part.hasEraseAll) {
+        EXPECT_EQ(exchangesStartingWith(sim.busTrace(c.serial), part.eraseAllInstruction), 1);
+        EXPECT_EQ(exchangesStartingWith(sim.busTrace(c.serial), part.eraseInstruction), 0);
+    }
 
     const auto errors = bench.errors();
     EXPECT_TRUE(errors.empty()) << errors.front();
