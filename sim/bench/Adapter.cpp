@@ -99,6 +99,8 @@ void Adapter::replug() {
     if (!unplugged_) return;
     unplugged_ = false;
     unplugAtSet_ = false;
+    for (auto& slot : slots_)
+        if (power_ && !slot.config.absent) slot.chip->powerCycle();
     unplugAfterCalls = -1;
     configured = 0;
     resetLines(config_.family == Family::Velkin);
@@ -112,23 +114,24 @@ bool Adapter::chipVisible(const Slot& slot) const {
 void Adapter::setPower(bool on) {
     if (on == power_) return;
     power_ = on;
-    if (!on) {
-        // Power loss ends nothing cleanly: no deselect, no STOP reaches the chips.
-        for (auto& slot : slots_) {
-            slot.selected = false;
-            slot.inI2cTransaction = false;
-        }
+    for (auto& slot : slots_) {
+        // Power loss ends nothing cleanly: no deselect, no STOP reaches the chips;
+        // power back brings them up in their power-up state.
+        slot.selected = false;
+        slot.inI2cTransaction = false;
+        if (on && !slot.config.absent) slot.chip->powerCycle();
     }
     updateSelects();
 }
 
 void Adapter::setChipAbsent(int index, bool absent) {
     Slot& slot = slots_.at(std::size_t(index));
+    if (slot.config.absent == absent) return;
     slot.config.absent = absent;
-    if (absent) {
-        slot.selected = false;
-        slot.inI2cTransaction = false;
-    }
+    slot.selected = false;
+    slot.inI2cTransaction = false;
+    // A chip put (back) on the board comes up in its power-up state.
+    if (!absent && power_) slot.chip->powerCycle();
     updateSelects();
 }
 

@@ -145,6 +145,37 @@ TEST_F(VelkinBus, SpiExchangeAndWhatTheChipSees) {
     EXPECT_EQ(bus[bus.size() - 1], "ss off");
 }
 
+TEST_F(VelkinBus, I2cFlagsRepeatedStartAndTenBitAddress) {
+    vk.control.writeChip(kFirst, 0, 0x2000, {0x11, 0x22, 0x33});
+    // The address write without STOP, then the read with a repeated START: a random read.
+    std::uint8_t pointer[2] = {0x20, 0x01};
+    std::uint16_t moved = 0;
+    ASSERT_EQ(vk.i2c_write_ext(h, 0x50, 0x04, 2, pointer, &moved), 0);
+    std::uint8_t data[2] = {};
+    ASSERT_EQ(vk.i2c_read_ext(h, 0x50, 0, 2, data, &moved), 0);
+    EXPECT_EQ(data[0], 0x22);
+    EXPECT_EQ(data[1], 0x33);
+    // The address pointer runs on: a current-address read continues after 0x2002.
+    ASSERT_EQ(vk.i2c_read_ext(h, 0x50, 0, 1, data, &moved), 0);
+    EXPECT_EQ(data[0], 0xFF);
+    // A ten-bit address reaches no 7-bit chip.
+    EXPECT_EQ(vk.i2c_read_ext(h, 0x50, 0x01 | 0x02, 1, data, &moved), 3);
+    EXPECT_EQ(moved, 0);
+}
+
+TEST_F(VelkinBus, PowerCycleClearsVolatileState) {
+    const std::uint8_t wren[1] = {0x06};
+    const std::uint8_t rdsr[2] = {0x05, 0x00};
+    std::uint8_t in[2] = {};
+    ASSERT_EQ(vk.spi_write(h, 1, wren, 1, in), 1);
+    ASSERT_EQ(vk.spi_write(h, 2, rdsr, 2, in), 2);
+    ASSERT_EQ(in[1], 0x02);
+    ASSERT_EQ(vk.target_power(h, 0), 0);
+    ASSERT_EQ(vk.target_power(h, 3), 3);
+    ASSERT_EQ(vk.spi_write(h, 2, rdsr, 2, in), 2);
+    EXPECT_EQ(in[1], 0x00);  // WEL is off after power-up
+}
+
 TEST_F(VelkinBus, SpiNeedsTheSubsystemEnabled) {
     int fresh = vk.open_ext(1, nullptr);
     ASSERT_GT(fresh, 0);
