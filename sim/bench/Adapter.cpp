@@ -263,8 +263,9 @@ int Adapter::i2cWrite(std::uint16_t address, int flags, const std::uint8_t* data
     accountBus(sent, 9, i2cKHz);
     if (status != I2C_OK || !(flags & 0x04)) i2cStop();
     else i2cHeld_ = true;
-    push(busTrace_, std::string(head) + hexBytes(data, std::size_t(*moved)) +
-                        (status == I2C_OK ? (*moved ? " ACK" : "ACK") : " DATA-NACK"));
+    std::string bytes = hexBytes(data, std::size_t(*moved));
+    push(busTrace_, std::string(head) + bytes + (bytes.empty() ? "" : " ") +
+                        (status == I2C_OK ? "ACK" : "DATA-NACK"));
     return status;
 }
 

@@ -166,8 +166,8 @@ int c_vk_target_power(int handle, std::uint8_t value) {
     a.roundTrip();
     if (value == kPowerQuery) return a.power() ? kPowerOn : 0;
     if (value != kPowerOn && value != 0) return VK_BAD_PARAMETER;
+    if (a.power() != (value == kPowerOn)) a.traceBus(value ? "power on" : "power off");
     a.setPower(value == kPowerOn);
-    a.traceBus(value ? "power on" : "power off");
     return value;
 }
 
