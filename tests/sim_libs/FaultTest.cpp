@@ -77,6 +77,26 @@ TEST(SimLibraryFaults, FaultsFromABenchText) {
     EXPECT_EQ(back[1], 0xEF);
 }
 
+TEST(SimLibraryFaults, VelkinVersionMismatchStillFillsTheRecord) {
+    Velkin vk;
+    vk.control.loadBench("adapter velkin port=0 firmware=0x0340\n"
+                         "adapter velkin port=1 requires-software=0x0600\n");
+    std::uint8_t info[16];
+    EXPECT_EQ(vk.open_ext(0, info), -5);
+    EXPECT_EQ(le16(info, 2), 0x0340);  // firmware below ...
+    EXPECT_EQ(le16(info, 8), 0x0500);  // ... the firmware the library requires
+    EXPECT_EQ(vk.open_ext(1, info), -5);
+    EXPECT_EQ(le16(info, 0), 0x0510);  // library software below ...
+    EXPECT_EQ(le16(info, 6), 0x0600);  // ... what the firmware requires
+    EXPECT_STREQ(vk.status_string(-5), "incompatible device");
+    // The adapters stay free: the enumeration shows them not in use.
+    std::uint16_t ports[2];
+    std::uint32_t ids[2];
+    ASSERT_EQ(vk.find_devices_ext(2, ports, 2, ids), 2);
+    EXPECT_EQ(ports[0] & 0x8000, 0);
+    EXPECT_EQ(ports[1] & 0x8000, 0);
+}
+
 TEST(SimLibraryFaults, UnplugAfterCallsAndReplug) {
     Velkin vk;
     vk.control.loadBench("scale 0.001\nadapter velkin port=0 serial=1100000001 unplug-after-calls=4\n"
