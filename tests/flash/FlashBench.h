@@ -152,13 +152,16 @@ public:
         return true;
     }
 
-    // Selects the part and prepares every adapter for it at the given bit rate.
-    bool select(const std::string& part, int kHz) {
+    // Selects the part and prepares the adapters (all when none are named)
+    // for it at the given bit rate.
+    bool select(const std::string& part, int kHz, std::vector<int> adapters = {}) {
         if (!flash.selectPart(part)) return false;
-        for (std::size_t i = 0; i < ids.size(); ++i) {
-            device.setTargetPower(1, static_cast<int>(i));
-            if (!flash.configureAdapter(static_cast<int>(i))) return false;
-            device.setBitrate(kHz, static_cast<int>(i));
+        if (adapters.empty())
+            for (std::size_t i = 0; i < ids.size(); ++i) adapters.push_back(static_cast<int>(i));
+        for (int i : adapters) {
+            device.setTargetPower(1, i);
+            if (!flash.configureAdapter(i)) return false;
+            device.setBitrate(kHz, i);
         }
         return true;
     }
