@@ -342,9 +342,11 @@ int _VelkinDevice::spiWrite(bool keepResponse)
     if (configured < 0)
         raiseDisconnect(configured);
     const auto length = static_cast<std::int32_t>(writeData.size());
-    if (workBufferSize < length) {
-        workBuffer.reset(new std::uint8_t[static_cast<std::size_t>(length)]);
-        workBufferSize = length;
+    // Never hand the library a null buffer, not even for an empty write.
+    if (workBufferSize < length || !workBuffer) {
+        const std::int32_t size = std::max<std::int32_t>(length, 1);
+        workBuffer.reset(new std::uint8_t[static_cast<std::size_t>(size)]);
+        workBufferSize = size;
     }
     const auto count = static_cast<std::uint16_t>(length);
     const int n = vk_spi_write(h, count, reinterpret_cast<const std::uint8_t*>(writeData.data()), count,
@@ -405,12 +407,12 @@ int _VelkinDevice::spiRead(int length, std::string* out)
 
 int _VelkinDevice::i2cRead(int length, std::string* out)
 {
-    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(length), 0);
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(std::max(length, 1)), 0);
     std::uint16_t count = 0;
     const int s = vk_i2c_read_ext(handle.load(), slaveAddress, i2cFlags, static_cast<std::uint16_t>(length),
                                   buffer.data(), &count);
     // Bytes received before an I2C error are still delivered.
-    const std::size_t delivered = std::min(static_cast<std::size_t>(count), buffer.size());
+    const std::size_t delivered = std::min(static_cast<std::size_t>(count), static_cast<std::size_t>(length));
     if (delivered > 0)
         out->assign(reinterpret_cast<const char*>(buffer.data()), delivered);
     if (s > 0)

@@ -1,0 +1,81 @@
+/* A tiny adapter library that misbehaves on purpose, for the cases the
+ * stand-ins do not produce: a second search call that reports fewer adapters
+ * than the first, and a host-speed query that fails on an open adapter.
+ * Built as libvelkin.so (FAKE_VELKIN) and as libtamsel.so (FAKE_TAMSEL). */
+
+#include <stdint.h>
+#include <string.h>
+
+#define EXPORT __attribute__((visibility("default")))
+
+#ifdef FAKE_VELKIN
+EXPORT uint32_t c_version(void) { return 0x05000510u; }
+
+/* Three adapters announced, one reported by the second call. */
+EXPORT int c_vk_find_devices(int count, uint16_t* ports)
+{
+    (void)count;
+    (void)ports;
+    return 3;
+}
+
+EXPORT int c_vk_find_devices_ext(int count, uint16_t* ports, int idCount, uint32_t* ids)
+{
+    if (count > 0 && idCount > 0) {
+        ports[0] = 0x8005;
+        ids[0] = 1234567890u;
+    }
+    return 1;
+}
+
+EXPORT const char* c_vk_status_string(int status)
+{
+    return status == -6 ? "communication error" : "unknown status";
+}
+#endif
+
+#ifdef FAKE_TAMSEL
+EXPORT uint32_t c_version(void) { return 0x03000310u; }
+
+EXPORT int c_tq_find_devices(int count, uint16_t* ports)
+{
+    (void)count;
+    (void)ports;
+    return 1;
+}
+
+EXPORT int c_tq_find_devices_ext(int count, uint16_t* ports, int idCount, uint32_t* ids)
+{
+    if (count > 0 && idCount > 0) {
+        ports[0] = 7;
+        ids[0] = 77u;
+    }
+    return 1;
+}
+
+EXPORT int c_tq_open_ext(int port, void* info)
+{
+    (void)port;
+    memset(info, 0, 28);
+    ((uint8_t*)info)[0] = 0x20;
+    ((uint8_t*)info)[1] = 0x03;
+    return 1;
+}
+
+EXPORT int c_tq_close(int handle)
+{
+    (void)handle;
+    return 0;
+}
+
+EXPORT int c_tq_host_ifce_speed(int handle)
+{
+    (void)handle;
+    return -8;
+}
+
+EXPORT const char* c_tq_status_string(int status)
+{
+    return status == -8 ? "communication error" : "unknown status";
+}
+#endif
