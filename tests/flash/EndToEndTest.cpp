@@ -174,11 +174,13 @@ TEST_F(EndToEndTest, AChipThatGetsStuckBusyMidwayFailsThePhase) {
     ASSERT_EQ(lists[0].size(), 6u);  // no verify after a failed write
     EXPECT_EQ(lastStatus(lists[0]), FLASH_STATUS_FAILED);
     // Whichever step meets the busy part first says so: the busy wait, the
-    // write enable or the identification that a busy part does not answer.
+    // write enable, the status check or the identification that a busy part
+    // does not answer.
     const std::vector<std::string> errors = bench->errors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(bench->hasError(0, "Timed out waiting for busy status.") ||
-                bench->hasError(0, "Could not enable writing to target.") || bench->hasError(0, NOT_CONNECTED))
+                bench->hasError(0, "Could not enable writing to target.") || bench->hasError(0, NOT_CONNECTED) ||
+                bench->hasError(0, "Target device busy bit is set."))
         << errors[0];
 }
 
