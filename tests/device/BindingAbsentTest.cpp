@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/device/DeviceModel.h"
 #include "model/device/TamselLibrary.h"
 #include "model/device/VelkinLibrary.h"
 #include "platform/FileLocations.h"
@@ -36,6 +37,26 @@ TEST(BindingAbsentTest, MissingLibraryThatAppearsLater)
         EXPECT_EQ(vk_status_string(-6), nullptr);
         EXPECT_EQ(tq_find_devices(0, nullptr), LIB_ERROR_NOT_LOADED);
         EXPECT_EQ(tq_status_string(-8), nullptr);
+    }
+
+    // The model's search reports each family that cannot be searched, with
+    // index -1, and hands back an empty array.
+    {
+        using orvanta::kestrane::gui::data::_::_DataDeviceInfo;
+        using orvanta::kestrane::gui::data::_::_Exception;
+        _DeviceModel model;
+        std::vector<std::string> errors;
+        model.sigAdapterError.connect([&](const _Exception& error, int index) {
+            errors.push_back(std::to_string(index) + " " + error.message);
+        });
+        std::shared_ptr<const _DataDeviceInfo[]> found;
+        EXPECT_EQ(model.findAdapters(&found), 0);
+        EXPECT_NE(found, nullptr);
+        EXPECT_EQ(errors, (std::vector<std::string>{
+                              "-1 The Velkin library is not compatible with Kestrane.  Please revert to the "
+                              "original version of the library shipped with Kestrane.",
+                              "-1 The Tamsel library is not compatible with Kestrane.  Please revert to the "
+                              "original version of the library shipped with Kestrane."}));
     }
 
     putInPlace(real / "libvelkin.so", here / "libvelkin.so");
