@@ -1,9 +1,3 @@
-// GCC's optimiser warns that signals2's connect may read an unset group key
-// (an optional it never reads unset): a false alarm in sanitizer builds.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-
 #include "app/Instance.h"
 
 #include <string>

@@ -15,7 +15,9 @@ function(kestrane_area target)
 endfunction()
 
 # kestrane_test(<name> SOURCES <files>... LIBS <targets>... [LABELS <labels>...])
-# A GoogleTest executable registered test by test in CTest.
+# A GoogleTest executable registered test by test in CTest. Tests labelled
+# "concurrency" also join the target concurrency_tests, so a ThreadSanitizer
+# build can make just those (with the stand-in libraries and the part library).
 function(kestrane_test name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -25,4 +27,15 @@ function(kestrane_test name)
     set(props PROPERTIES LABELS "${T_LABELS}")
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${props})
+  if("concurrency" IN_LIST T_LABELS)
+    if(NOT TARGET concurrency_tests)
+      add_custom_target(concurrency_tests)
+      foreach(runtime velkin tamsel kestrane_parts)
+        if(TARGET ${runtime})
+          add_dependencies(concurrency_tests ${runtime})
+        endif()
+      endforeach()
+    endif()
+    add_dependencies(concurrency_tests ${name})
+  endif()
 endfunction()
