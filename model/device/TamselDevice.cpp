@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "data/Exception.h"
+#include "model/device/AdapterSearch.h"
 #include "model/device/TamselLibrary.h"
 
 namespace orvanta::kestrane::gui::model::device::_ {
@@ -52,38 +53,7 @@ _TamselDevice::~_TamselDevice()
 
 int _TamselDevice::findAdapters(std::shared_ptr<_DataDeviceInfo[]>* out)
 {
-    const int n = tq_find_devices(0, nullptr);
-    if (n == -2 || n == LIB_STATUS_INCOMPATIBLE_DEVICE)
-        return 0;
-    if (n < 0)
-        failSearch(n);
-
-    // Zeroed, and only what the second call reports is used.
-    std::vector<std::uint16_t> ports(static_cast<std::size_t>(n), 0);
-    std::vector<std::uint32_t> ids(static_cast<std::size_t>(n), 0);
-    const int found = n > 0 ? tq_find_devices_ext(n, ports.data(), n, ids.data()) : 0;
-    if (found == -2 || found == LIB_STATUS_INCOMPATIBLE_DEVICE)
-        return 0;
-    if (found < 0)
-        failSearch(found);
-    const int count = std::min(n, found);
-
-    std::shared_ptr<_DataDeviceInfo[]> records(new _DataDeviceInfo[static_cast<std::size_t>(count)]);
-    for (int i = 0; i < count; ++i) {
-        const auto at = static_cast<std::size_t>(i);
-        _DataDeviceInfo& record = records[at];
-        record.port = static_cast<std::uint8_t>(ports[at] & 0xFF);
-        record.inUse = (ports[at] & data::_::PORT_IN_USE_BIT) != 0 ? 1 : 0;
-        record.typeName = TYPE_NAME;
-        record.uniqueId = ids[at];
-        record.serialNumber = data::_::formatSerialNumber(record.uniqueId);
-        record.status = 0;
-        record.firmwareVersion = 0;
-        record.hardwareVersion = 0;
-        record.highSpeed = 0;
-    }
-    *out = records;
-    return count;
+    return findAdaptersWith({tq_find_devices, tq_find_devices_ext, failSearch, TYPE_NAME}, out);
 }
 
 void _TamselDevice::probeAdapter(_DataDeviceInfo* info)

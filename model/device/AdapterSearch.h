@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "data/DataDeviceInfo.h"
+
+namespace orvanta::kestrane::gui::model::device::_ {
+
+// The two-call enumeration both families share: first the count, then the
+// port words and unique ids. Statuses -2 and -5 mean "no adapters"; any other
+// negative status goes to failSearch, which must raise.
+struct AdapterSearch {
+    int (*findDevices)(int count, std::uint16_t* ports);
+    int (*findDevicesExt)(int portCount, std::uint16_t* ports, int idCount, std::uint32_t* uniqueIds);
+    void (*failSearch)(int status);
+    const char* typeName;
+};
+
+// Fills *out with one never-probed record per reported adapter; returns their number.
+int findAdaptersWith(const AdapterSearch& search, std::shared_ptr<data::_::_DataDeviceInfo[]>* out);
+
+}  // namespace orvanta::kestrane::gui::model::device::_
