@@ -1,15 +1,50 @@
-# kestrane_area(<target> [DEPS <targets>...])
-# One static library per area, made of every source in the calling folder.
+# kestrane_area(<target> [RECURSE] [EXCLUDE <files>...] [DEPS <targets>...])
+# One static library per area, made of every source in the calling folder
+# (with RECURSE, also of its subfolders; EXCLUDE names files, relative to the
+# folder, that stay out, such as a program's main.cpp).
+#
+# Each area gets an include surface of its own instead of the repository root:
+# <build>/include/<target>/<folder> holds links to the area's headers only, so
+# "model/flash/FlashModel.h" keeps its spelling while an area sees just its own
+# headers and those of the areas it links. An include of a layer the area does
+# not link fails to compile. Without RECURSE the links are one per header, so
+# a subfolder that is an area of its own (ui/wx under ui) stays out of sight.
 function(kestrane_area target)
-  cmake_parse_arguments(AREA "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(AREA "RECURSE" "" "DEPS;EXCLUDE" ${ARGN})
+  set(dir ${CMAKE_CURRENT_SOURCE_DIR})
+  if(AREA_RECURSE)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS ${dir}/*.cpp)
+  endif()
+  foreach(excluded ${AREA_EXCLUDE})
+    list(REMOVE_ITEM sources ${dir}/${excluded})
+  endforeach()
+
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${dir})
+  set(surface ${PROJECT_BINARY_DIR}/include/${target})
+  file(REMOVE_RECURSE ${surface})
+  if(AREA_RECURSE)
+    get_filename_component(parent ${surface}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${dir} ${surface}/${folder} SYMBOLIC)
+  else()
+    # A new or removed header reruns this at the next build.
+    file(GLOB headers CONFIGURE_DEPENDS ${dir}/*.h)
+    file(MAKE_DIRECTORY ${surface}/${folder})
+    foreach(header ${headers})
+      get_filename_component(name ${header} NAME)
+      file(CREATE_LINK ${header} ${surface}/${folder}/${name} SYMBOLIC)
+    endforeach()
+  endif()
+
   if(sources)
     add_library(${target} STATIC ${sources})
-    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_include_directories(${target} PUBLIC ${surface})
     target_link_libraries(${target} PUBLIC ${AREA_DEPS})
   else()
     add_library(${target} INTERFACE)
-    target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_include_directories(${target} INTERFACE ${surface})
     target_link_libraries(${target} INTERFACE ${AREA_DEPS})
   endif()
 endfunction()
