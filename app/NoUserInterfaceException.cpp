@@ -14,7 +14,7 @@ std::string messageFor(const std::string& kind)
 }  // namespace
 
 _NoUserInterfaceException::_NoUserInterfaceException(const std::string& kind)
-    : _Exception(messageFor(kind), 2), kind(kind)
+    : _Exception(messageFor(kind), SEVERITY_ERROR), kind(kind)
 {
 }
 

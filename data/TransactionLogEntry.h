@@ -3,15 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "data/Severity.h"
 #include "platform/Clock.h"
-
-// The severity scale of log entries and messages; also the code of _Exception.
-enum Severity {
-    SEVERITY_NONE = -1,
-    SEVERITY_INFO = 0,
-    SEVERITY_WARNING = 1,
-    SEVERITY_ERROR = 2,
-};
 
 // One entry of the transaction log, in log order.
 struct TransactionLogEntry {

@@ -27,7 +27,7 @@ void _Device::raiseDisconnect(int status)
 {
     const std::string message = statusText(status) + "; adapter disconnected.";
     close();
-    throw _DisconnectException(message, 2);
+    throw _DisconnectException(message, SEVERITY_ERROR);
 }
 
 }  // namespace orvanta::kestrane::gui::model::device::_

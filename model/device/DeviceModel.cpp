@@ -14,8 +14,6 @@ using data::_::_Exception;
 
 namespace {
 
-constexpr int SEVERITY_ERROR = 2;
-
 bool startsWith(const std::string& text, const char* word)
 {
     return text.compare(0, std::char_traits<char>::length(word), word) == 0;

@@ -17,8 +17,6 @@ using data::_::_Exception;
 
 namespace {
 
-constexpr int SEVERITY_ERROR = 2;
-
 [[noreturn]] void fail(const std::string& message)
 {
     throw _Exception(message, SEVERITY_ERROR);

@@ -16,7 +16,6 @@ namespace {
 using data::_::_Exception;
 namespace fs = std::filesystem;
 
-constexpr int SEVERITY_ERROR_CODE = 2;
 constexpr int PARTS_FOLDER_INDEX = -1;
 constexpr int PART_FILE_INDEX = -2;
 
@@ -62,17 +61,17 @@ int _FlashModel::loadPartFile(const std::string& path) {
         const fs::path file(path);
         std::error_code error;
         if (!fs::exists(file, error))
-            throw _Exception("Error loading file: file does not exist.", SEVERITY_ERROR_CODE);
+            throw _Exception("Error loading file: file does not exist.", SEVERITY_ERROR);
         if (fs::is_directory(file, error))
-            throw _Exception("Error loading file: path is a directory.", SEVERITY_ERROR_CODE);
+            throw _Exception("Error loading file: path is a directory.", SEVERITY_ERROR);
         if (fs::is_symlink(file, error))
-            throw _Exception("Error loading file: path is a symbolic link.", SEVERITY_ERROR_CODE);
+            throw _Exception("Error loading file: path is a symbolic link.", SEVERITY_ERROR);
         const std::uintmax_t size = fs::file_size(file, error);
-        if (!error && size == 0) throw _Exception("Error loading file: file is empty", SEVERITY_ERROR_CODE);
+        if (!error && size == 0) throw _Exception("Error loading file: file is empty", SEVERITY_ERROR);
         if (!hasXmlExtension(file))
-            throw _Exception("Error loading file: filename does not end with .xml.", SEVERITY_ERROR_CODE);
+            throw _Exception("Error loading file: filename does not end with .xml.", SEVERITY_ERROR);
         if (!error && size > PART_FILE_MAXIMUM_SIZE)
-            throw _Exception("Data file is larger than the maximum allowable 100 MB.", SEVERITY_ERROR_CODE);
+            throw _Exception("Data file is larger than the maximum allowable 100 MB.", SEVERITY_ERROR);
         _FlashReader reader;
         return reader.readFile(path, partDatabase);
     } catch (const _Exception& error) {
@@ -199,7 +198,7 @@ void _FlashModel::erase(std::uint32_t start, std::uint32_t end, const std::vecto
             progress.assign(unique.empty() ? 1 : *std::max_element(unique.begin(), unique.end()) + 1, {});
         }
         for (int a : unique) failList(&progress[a], PROGRAM_STATE_ERASE_BEGIN, 0);
-        sigError(_Exception("The erase range ends before it starts.", SEVERITY_ERROR_CODE), -1);
+        sigError(_Exception("The erase range ends before it starts.", SEVERITY_ERROR), -1);
         return;
     }
     startWorkers(adapters, PROGRAM_STATE_ERASE_BEGIN, end - start,
@@ -355,7 +354,7 @@ namespace {
 // Reports what is not an error of our own, so no failure passes silently.
 template <typename Model>
 void reportUnexpected(Model& model, const std::exception& error, int index) {
-    model.sigError(_Exception(std::string("Unexpected error: ") + error.what(), SEVERITY_ERROR_CODE), index);
+    model.sigError(_Exception(std::string("Unexpected error: ") + error.what(), SEVERITY_ERROR), index);
 }
 
 }  // namespace

@@ -15,8 +15,6 @@ namespace {
 
 using data::_::_Exception;
 
-constexpr int SEVERITY_ERROR_CODE = 2;
-
 bool isBlank(unsigned char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -264,16 +262,16 @@ int _FlashReader::readFile(std::string path, PartDatabase& database) {
     if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS)
         throw _Exception("Unable to load memory part file:\n" + fileName +
                              ".\n\nPlease check the file location, read permissions, and the XML formatting of the file.",
-                         SEVERITY_ERROR_CODE);
+                         SEVERITY_ERROR);
     const tinyxml2::XMLElement* devices = document.FirstChildElement("devices");
     if (!devices)
         throw _Exception("File syntax error in file:\n" + fileName + ".\n\nFile does not contain a <devices> node.",
-                         SEVERITY_ERROR_CODE);
+                         SEVERITY_ERROR);
 
     _FlashDevice base;
     if (const tinyxml2::XMLElement* defaults = devices->FirstChildElement("default"))
         if (!parseDevice(base, defaults))
-            throw _Exception("Parse error in <defaults> section of file:\n" + fileName + ".", SEVERITY_ERROR_CODE);
+            throw _Exception("Parse error in <defaults> section of file:\n" + fileName + ".", SEVERITY_ERROR);
 
     std::vector<std::string> failed, incomplete, outOfRange, replacing;
     int added = 0;
@@ -314,9 +312,9 @@ int _FlashReader::readFile(std::string path, PartDatabase& database) {
     addSection(report, fileName, ", the following memory devices had values out of range:\n\n", outOfRange);
     addSection(report, fileName, ", the following devices overwrote earlier devices with the same names:\n\n",
                replacing);
-    if (!report.empty()) throw _Exception(report, SEVERITY_ERROR_CODE);
+    if (!report.empty()) throw _Exception(report, SEVERITY_ERROR);
     if (added == 0)
-        throw _Exception("There were no memory devices defined in this file:\n" + fileName + ".", SEVERITY_ERROR_CODE);
+        throw _Exception("There were no memory devices defined in this file:\n" + fileName + ".", SEVERITY_ERROR);
     return added;
 }
 
