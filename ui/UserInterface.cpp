@@ -7,19 +7,9 @@ namespace orvanta::kestrane::gui::ui::_ {
 
 namespace {
 
-bool isBeginMarker(int code)
-{
-    return code == PROGRAM_STATE_READ_BEGIN || code == PROGRAM_STATE_ERASE_BEGIN ||
-           code == PROGRAM_STATE_WRITE_BEGIN || code == PROGRAM_STATE_VERIFY_BEGIN;
-}
-
-bool isEndMarker(int code)
-{
-    return code == PROGRAM_STATE_READ_END || code == PROGRAM_STATE_ERASE_END ||
-           code == PROGRAM_STATE_WRITE_END || code == PROGRAM_STATE_VERIFY_END;
-}
-
-bool isResultMarker(int code) { return code == PROGRAM_STATE_RESULT; }
+using data::_::isBeginMarker;
+using data::_::isEndMarker;
+using data::_::isResultMarker;
 
 // Position of the nearest begin marker at or before `from`, -1 when none.
 std::ptrdiff_t findBeginBackwards(const std::vector<int>& list, std::ptrdiff_t from)

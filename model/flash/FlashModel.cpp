@@ -37,8 +37,8 @@ std::vector<int> uniqueAdapters(const std::vector<int>& adapters) {
     return unique;
 }
 
-bool isBeginMarker(int code) { return code <= PROGRAM_STATE_VERIFY_BEGIN && code % 2 == 0; }
-bool isEndMarker(int code) { return code <= PROGRAM_STATE_VERIFY_END && code % 2 != 0; }
+using data::_::isBeginMarker;
+using data::_::isEndMarker;
 
 }  // namespace
 
