@@ -4,16 +4,17 @@
 #include <memory>
 
 #include "data/DataDeviceInfo.h"
+#include "model/device/FamilyErrors.h"
 
 namespace orvanta::kestrane::gui::model::device::_ {
 
 // The two-call enumeration both families share: first the count, then the
-// port words and unique ids. Statuses -2 and -5 mean "no adapters"; any other
-// negative status goes to failSearch, which must raise.
+// port words and unique ids. A status that the family's errors read as "no
+// adapters" finds none; any other negative status raises the family's message.
 struct AdapterSearch {
     int (*findDevices)(int count, std::uint16_t* ports);
     int (*findDevicesExt)(int portCount, std::uint16_t* ports, int idCount, std::uint32_t* uniqueIds);
-    void (*failSearch)(int status);
+    const _FamilyErrors& errors;
     const char* typeName;
 };
 

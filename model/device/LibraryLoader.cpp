@@ -1,6 +1,5 @@
 #include "model/device/LibraryLoader.h"
 
-#include "model/device/VelkinLibrary.h"
 #include "platform/FileLocations.h"
 #include "platform/SharedLibrary.h"
 

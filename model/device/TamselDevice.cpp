@@ -13,34 +13,11 @@
 namespace orvanta::kestrane::gui::model::device::_ {
 
 using data::_::_DataDeviceInfo;
-using data::_::_Exception;
 
 namespace {
 
-[[noreturn]] void fail(const std::string& message)
-{
-    throw _Exception(message, SEVERITY_ERROR);
-}
-
-std::string libraryText(int status)
-{
-    const char* text = tq_status_string(status);
-    return text != nullptr ? std::string(text) : std::string();
-}
-
-[[noreturn]] void failSearch(int status)
-{
-    if (status == LIB_ERROR_NOT_LOADED || status == LIB_ERROR_FUNCTION_MISSING ||
-        status == LIB_ERROR_INCOMPATIBLE || status == -6)
-        fail("The Tamsel library is not compatible with Kestrane.  Please revert to the original "
-             "version of the library shipped with Kestrane.");
-    const char* text = tq_status_string(status);
-    if (text != nullptr)
-        fail(std::string("Tamsel Library: ") + text);
-    char number[32];
-    std::snprintf(number, sizeof number, "error %d.\n", status);
-    fail(std::string("Tamsel Library: ") + number);
-}
+const _FamilyErrors errors{"Tamsel", tq_status_string, TQ_UNABLE_TO_LOAD_DRIVER, TQ_INCOMPATIBLE_DEVICE,
+                           TQ_INVALID_HANDLE, TQ_INCOMPATIBLE_LIBRARY};
 
 }  // namespace
 
@@ -51,7 +28,7 @@ _TamselDevice::~_TamselDevice()
 
 int _TamselDevice::findAdapters(std::shared_ptr<_DataDeviceInfo[]>* out)
 {
-    return findAdaptersWith({tq_find_devices, tq_find_devices_ext, failSearch, TYPE_NAME}, out);
+    return findAdaptersWith({tq_find_devices, tq_find_devices_ext, errors, TYPE_NAME}, out);
 }
 
 void _TamselDevice::probeAdapter(_DataDeviceInfo* info)
@@ -80,7 +57,7 @@ void _TamselDevice::probeAdapter(_DataDeviceInfo* info)
     info->inUse = 1;
     info->highSpeed = 0;
     info->status = 1;
-    if (h == LIB_STATUS_INCOMPATIBLE_DEVICE) {
+    if (h == TQ_INCOMPATIBLE_DEVICE) {
         info->status = 0;
         info->inUse = 0;
         info->firmwareVersion = openInfo.firmwareVersion;
@@ -95,13 +72,7 @@ unsigned short _TamselDevice::libraryVersion()
 {
     TqVersion version{};
     const int result = tq_version(0, &version);
-    if (result == 0 || result == -10)
-        return version.softwareVersion;
-    if (result == LIB_ERROR_NOT_LOADED || result == LIB_ERROR_INCOMPATIBLE || result == -6)
-        fail("unable to load library");
-    if (result == -2 || result == LIB_ERROR_FUNCTION_MISSING || result == LIB_STATUS_INCOMPATIBLE_DEVICE)
-        fail("Unavailable");
-    fail(libraryText(result));
+    return errors.libraryVersion(result, version.softwareVersion);
 }
 
 void _TamselDevice::open(int port)
@@ -112,7 +83,7 @@ void _TamselDevice::open(int port)
     const int h = tq_open_ext(port, &info);
     handle.store(h);
     if (h < 0)
-        fail(libraryText(h));
+        fail(errors.libraryText(h));
 
     portNumber.store(port);
     ssMask = 1;
@@ -122,7 +93,7 @@ void _TamselDevice::open(int port)
 
     const int speed = tq_host_ifce_speed(h);
     if (speed < 0)
-        fail(libraryText(speed));
+        fail(errors.libraryText(speed));
 
     ssPolarity = 0;
     if (tq_spi_configure(h, spiClockPolarity(spiMode), spiClockPhase(spiMode), bitorder, ssPolarity) < 0)
@@ -339,10 +310,7 @@ void _TamselDevice::commitBatch()
 
 std::string _TamselDevice::statusText(int status)
 {
-    std::string text = libraryText(status);
-    if (!text.empty())
-        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-    return text;
+    return errors.statusText(status);
 }
 
 bool _TamselDevice::isOpen() const

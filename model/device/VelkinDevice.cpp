@@ -1,46 +1,21 @@
 #include "model/device/VelkinDevice.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstdio>
 #include <vector>
 
-#include "data/Exception.h"
 #include "model/device/AdapterSearch.h"
+#include "model/device/FamilyErrors.h"
 #include "model/device/VelkinLibrary.h"
 
 namespace orvanta::kestrane::gui::model::device::_ {
 
 using data::_::_DataDeviceInfo;
-using data::_::_Exception;
 
 namespace {
 
-[[noreturn]] void fail(const std::string& message)
-{
-    throw _Exception(message, SEVERITY_ERROR);
-}
-
-// The library's own text for a status, unchanged; empty when it has none.
-std::string libraryText(int status)
-{
-    const char* text = vk_status_string(status);
-    return text != nullptr ? std::string(text) : std::string();
-}
-
-[[noreturn]] void failSearch(int status)
-{
-    if (status == LIB_ERROR_NOT_LOADED || status == LIB_ERROR_FUNCTION_MISSING ||
-        status == LIB_ERROR_INCOMPATIBLE)
-        fail("The Velkin library is not compatible with Kestrane.  Please revert to the original "
-             "version of the library shipped with Kestrane.");
-    const char* text = vk_status_string(status);
-    if (text != nullptr)
-        fail(std::string("Velkin Library: ") + text);
-    char number[32];
-    std::snprintf(number, sizeof number, "error %d.\n", status);
-    fail(std::string("Velkin Library: ") + number);
-}
+// The Velkin library has no status of its own for refusing this program.
+const _FamilyErrors errors{"Velkin", vk_status_string, VK_UNABLE_TO_LOAD_DRIVER, LIB_STATUS_INCOMPATIBLE_DEVICE,
+                           VK_INVALID_HANDLE, LIB_ERROR_INCOMPATIBLE};
 
 void refuseOversized(std::size_t length)
 {
@@ -58,7 +33,7 @@ _VelkinDevice::~_VelkinDevice()
 
 int _VelkinDevice::findAdapters(std::shared_ptr<_DataDeviceInfo[]>* out)
 {
-    return findAdaptersWith({vk_find_devices, vk_find_devices_ext, failSearch, TYPE_NAME}, out);
+    return findAdaptersWith({vk_find_devices, vk_find_devices_ext, errors, TYPE_NAME}, out);
 }
 
 void _VelkinDevice::probeAdapter(_DataDeviceInfo* info)
@@ -88,13 +63,7 @@ unsigned short _VelkinDevice::libraryVersion()
 {
     VkVersion version{};
     const int result = vk_version(0, &version);
-    if (result == 0 || result == -9)
-        return version.softwareVersion;
-    if (result == -2 || result == LIB_ERROR_FUNCTION_MISSING || result == LIB_STATUS_INCOMPATIBLE_DEVICE)
-        fail("Unavailable");
-    if (result == LIB_ERROR_NOT_LOADED || result == LIB_ERROR_INCOMPATIBLE)
-        fail("unable to load library");
-    fail(libraryText(result));
+    return errors.libraryVersion(result, version.softwareVersion);
 }
 
 std::string _VelkinDevice::i2cStatusText(int status)
@@ -131,7 +100,7 @@ void _VelkinDevice::open(int port)
                        " is less than the required " + data::_::formatVersion(v.requiredSoftwareVersion);
             fail(std::string("the Velkin firmware is not compatible with this ") + "software.\n\n" + line);
         }
-        fail(libraryText(opened));
+        fail(errors.libraryText(opened));
     }
 
     portNumber.store(port);
@@ -354,7 +323,7 @@ int _VelkinDevice::read(int length, std::string* out)
         refuseOversized(static_cast<std::size_t>(length));
     const int result = vk_target_power(handle.load(), targetPower);
     if (result < 0)
-        fail(libraryText(result));
+        fail(errors.libraryText(result));
     return busMode == DEVICE_MODE_SPI ? spiRead(length, out) : i2cRead(length, out);
 }
 
@@ -392,10 +361,7 @@ int _VelkinDevice::i2cRead(int length, std::string* out)
 
 std::string _VelkinDevice::statusText(int status)
 {
-    std::string text = libraryText(status);
-    if (!text.empty())
-        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-    return text;
+    return errors.statusText(status);
 }
 
 bool _VelkinDevice::isOpen() const

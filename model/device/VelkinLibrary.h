@@ -7,13 +7,18 @@
 
 #include <cstdint>
 
+#include "model/device/LibraryLoader.h"
+
 namespace orvanta::kestrane::gui::model::device::_ {
 
-constexpr int LIB_ERROR_NOT_LOADED = -1;
-constexpr int LIB_ERROR_FUNCTION_MISSING = -3;
-constexpr int LIB_ERROR_INCOMPATIBLE = -4;
-// An adapter whose firmware and library do not match.
-constexpr int LIB_STATUS_INCOMPATIBLE_DEVICE = -5;
+// The statuses of the Velkin library that the program tells apart; any other
+// is passed on with the library's own text for it.
+enum VkStatus : int {
+    VK_OK = 0,
+    VK_UNABLE_TO_LOAD_DRIVER = -2,        // no adapter driver, so no adapters
+    LIB_STATUS_INCOMPATIBLE_DEVICE = -5,  // an adapter whose firmware and library do not match
+    VK_INVALID_HANDLE = -9,               // a version query of handle 0 still fills the library's version
+};
 
 // Lowest library version accepted, and the interface version the library must
 // accept from us.
@@ -42,7 +47,7 @@ struct VkOpenInfo {
 static_assert(sizeof(VkVersion) == 12, "VkVersion is 12 bytes");
 static_assert(sizeof(VkOpenInfo) == 16, "VkOpenInfo is 16 bytes");
 
-// The address of the named export, or null with the status set to a binding
+// The address of the named export, or null with the status set to a loader
 // code. The library is loaded from the executable's own folder only, and only
 // a library that passed the version check is ever used.
 void* vk_load_library(const char* name, int* status);
