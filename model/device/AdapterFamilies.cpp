@@ -11,6 +11,12 @@ namespace orvanta::kestrane::gui::model::device::_ {
 
 namespace {
 
+template <typename Family>
+std::unique_ptr<_Device> make()
+{
+    return std::make_unique<Family>();
+}
+
 bool equalIgnoringCase(char a, char b)
 {
     return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
@@ -26,38 +32,47 @@ bool beginsWith(const std::string& text, const std::string& word)
     return true;
 }
 
-bool isWord(const std::string& text, const std::string& word)
-{
-    return text.size() == word.size() && beginsWith(text, word);
-}
-
 }  // namespace
 
-std::unique_ptr<_Device> createDevice(const std::string& typeName)
+const AdapterFamily ADAPTER_FAMILIES[2] = {
+    {"velkin", VK_REQUIRED_LIBRARY_VERSION, _VelkinDevice::libraryVersion, _VelkinDevice::findAdapters,
+     _VelkinDevice::probeAdapter, make<_VelkinDevice>},
+    {"tamsel", TQ_REQUIRED_LIBRARY_VERSION, _TamselDevice::libraryVersion, _TamselDevice::findAdapters,
+     _TamselDevice::probeAdapter, make<_TamselDevice>},
+};
+
+const AdapterFamily* familyOfType(const std::string& typeName)
 {
-    if (beginsWith(typeName, "velkin"))
-        return std::make_unique<_VelkinDevice>();
-    if (beginsWith(typeName, "tamsel"))
-        return std::make_unique<_TamselDevice>();
+    for (const AdapterFamily& family : ADAPTER_FAMILIES)
+        if (beginsWith(typeName, family.word))
+            return &family;
     return nullptr;
 }
 
-unsigned short requiredLibraryVersionOf(const std::string& family)
+const AdapterFamily* familyNamed(const std::string& name)
 {
-    if (isWord(family, "velkin"))
-        return VK_REQUIRED_LIBRARY_VERSION;
-    if (isWord(family, "tamsel"))
-        return TQ_REQUIRED_LIBRARY_VERSION;
-    return 0;
+    for (const AdapterFamily& family : ADAPTER_FAMILIES)
+        if (name.size() == std::char_traits<char>::length(family.word) && beginsWith(name, family.word))
+            return &family;
+    return nullptr;
 }
 
-unsigned short libraryVersionOf(const std::string& family)
+std::unique_ptr<_Device> createDevice(const std::string& typeName)
 {
-    if (isWord(family, "velkin"))
-        return _VelkinDevice::libraryVersion();
-    if (isWord(family, "tamsel"))
-        return _TamselDevice::libraryVersion();
-    return 0;
+    const AdapterFamily* family = familyOfType(typeName);
+    return family != nullptr ? family->create() : nullptr;
+}
+
+unsigned short requiredLibraryVersionOf(const std::string& name)
+{
+    const AdapterFamily* family = familyNamed(name);
+    return family != nullptr ? family->requiredLibraryVersion : 0;
+}
+
+unsigned short libraryVersionOf(const std::string& name)
+{
+    const AdapterFamily* family = familyNamed(name);
+    return family != nullptr ? family->libraryVersion() : 0;
 }
 
 }  // namespace orvanta::kestrane::gui::model::device::_

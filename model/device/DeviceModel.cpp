@@ -1,25 +1,16 @@
 #include "model/device/DeviceModel.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "model/device/AdapterFamilies.h"
 #include "model/device/DisconnectException.h"
-#include "model/device/TamselDevice.h"
-#include "model/device/VelkinDevice.h"
 
 namespace orvanta::kestrane::gui::model::device::_ {
 
 using data::_::_DataDeviceInfo;
 using data::_::_Exception;
-
-namespace {
-
-bool startsWith(const std::string& text, const char* word)
-{
-    return text.compare(0, std::char_traits<char>::length(word), word) == 0;
-}
-
-}  // namespace
 
 _DeviceModel::_DeviceModel() = default;
 
@@ -55,34 +46,24 @@ void _DeviceModel::storeRecordLocked(const _DataDeviceInfo& info)
 
 int _DeviceModel::findAdapters(std::shared_ptr<const _DataDeviceInfo[]>* out)
 {
-    std::shared_ptr<_DataDeviceInfo[]> velkin;
-    std::shared_ptr<_DataDeviceInfo[]> tamsel;
-    int velkinCount = 0;
-    int tamselCount = 0;
-    try {
-        velkinCount = _VelkinDevice::findAdapters(&velkin);
-    } catch (const _Exception& error) {
-        velkinCount = 0;
-        sigAdapterError(error, NO_ADAPTER_INDEX);
+    std::vector<_DataDeviceInfo> found;
+    for (const AdapterFamily& family : ADAPTER_FAMILIES) {
+        std::shared_ptr<_DataDeviceInfo[]> records;
+        int count = 0;
+        try {
+            count = family.findAdapters(&records);
+        } catch (const _Exception& error) {
+            count = 0;
+            sigAdapterError(error, NO_ADAPTER_INDEX);
+        }
+        // The family leaves the array untouched when it reports nothing.
+        for (int i = 0; records && i < count; ++i)
+            found.push_back(records[static_cast<std::size_t>(i)]);
     }
-    try {
-        tamselCount = _TamselDevice::findAdapters(&tamsel);
-    } catch (const _Exception& error) {
-        tamselCount = 0;
-        sigAdapterError(error, NO_ADAPTER_INDEX);
-    }
-    // The family leaves the array untouched when it reports nothing.
-    if (!velkin)
-        velkinCount = 0;
-    if (!tamsel)
-        tamselCount = 0;
 
-    const int total = velkinCount + tamselCount;
-    std::shared_ptr<_DataDeviceInfo[]> all(new _DataDeviceInfo[static_cast<std::size_t>(total)]);
-    for (int i = 0; i < velkinCount; ++i)
-        all[static_cast<std::size_t>(i)] = velkin[static_cast<std::size_t>(i)];
-    for (int i = 0; i < tamselCount; ++i)
-        all[static_cast<std::size_t>(velkinCount + i)] = tamsel[static_cast<std::size_t>(i)];
+    const int total = static_cast<int>(found.size());
+    std::shared_ptr<_DataDeviceInfo[]> all(new _DataDeviceInfo[found.size()]);
+    std::copy(found.begin(), found.end(), all.get());
 
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -103,12 +84,10 @@ void _DeviceModel::probeAdapter(_DataDeviceInfo* info)
 {
     if (info == nullptr)
         return;
-    if (startsWith(info->typeName, "Velkin"))
-        _VelkinDevice::probeAdapter(info);
-    else if (startsWith(info->typeName, "Tamsel"))
-        _TamselDevice::probeAdapter(info);
-    else
+    const AdapterFamily* family = familyOfType(info->typeName);
+    if (family == nullptr)
         return;
+    family->probeAdapter(info);
     if (info->inUse || info->status != 0)
         return;
     std::lock_guard<std::mutex> lock(mutex);

@@ -399,5 +399,25 @@ TEST_F(DeviceModelTest, ReceiversMayCallBackIntoTheModel)
                            "removed 0 OV1100-000001 0", "removed 1 OV2200-000001 0"}));
 }
 
+// A record goes to the family that would also connect it: the family word is
+// compared without regard to case, as when the adapter object is made.
+TEST_F(DeviceModelTest, ProbeFindsTheFamilyAsConnectingDoes)
+{
+    load("scale 0.001\nadapter tamsel port=0 serial=2200000001 speed=high\n");
+    std::shared_ptr<const _DataDeviceInfo[]> found;
+    ASSERT_EQ(model.findAdapters(&found), 1);
+    _DataDeviceInfo shouted = found[0];
+    shouted.typeName = "TAMSEL SPI";
+    model.probeAdapter(&shouted);
+    EXPECT_EQ(shouted.highSpeed, 1);
+    EXPECT_EQ(shouted.firmwareVersion, 0x0320);
+
+    _DataDeviceInfo stranger = found[0];
+    stranger.typeName = "Other SPI";
+    model.probeAdapter(&stranger);
+    EXPECT_EQ(stranger.highSpeed, 0);
+    EXPECT_EQ(stranger.firmwareVersion, 0);
+}
+
 }  // namespace
 }  // namespace kestrane_device_test
