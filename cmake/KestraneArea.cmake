@@ -74,3 +74,16 @@ function(kestrane_test name)
     add_dependencies(concurrency_tests ${name})
   endif()
 endfunction()
+
+# kestrane_subfolders()
+# Adds every subfolder of the calling folder that has a CMakeLists.txt, in
+# name order: tests/ and bench/ hold one folder an area.
+function(kestrane_subfolders)
+  file(GLOB dirs LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT dirs)
+  foreach(dir ${dirs})
+    if(IS_DIRECTORY ${dir} AND EXISTS ${dir}/CMakeLists.txt)
+      add_subdirectory(${dir})
+    endif()
+  endforeach()
+endfunction()
