@@ -1,0 +1,20 @@
+#pragma once
+
+// Saving windows as PNG pictures, as a person sees them on the screen.
+//
+// saveWindowPng grabs the window's area of the screen, so the window must be
+// shown and on top (under Xvfb there is no window manager and nothing else is).
+// saveScreen does the same into $KESTRANE_SCREENS_DIR/<name>.png when that
+// variable is set (scripts/screens sets it), and otherwise only shows and
+// paints the window, so a screen test still runs as a smoke test.
+
+#include <string>
+
+class wxWindow;
+
+namespace orvanta::kestrane::gui::tests {
+
+bool saveWindowPng(wxWindow* window, const std::string& path);
+void saveScreen(wxWindow* window, const std::string& name);
+
+}  // namespace orvanta::kestrane::gui::tests
