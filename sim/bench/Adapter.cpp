@@ -10,9 +10,8 @@ namespace kestrane::sim {
 namespace {
 
 constexpr std::size_t kTraceLines = 10000;
-// The link may run this far ahead of real time before a call sleeps: small enough
-// that chips see bus events in their order in time, large enough that tiny scales
-// do not pay a sleep per call.
+// Pacing may run this far ahead of the host's time before a call sleeps: large
+// enough that tiny scales do not pay a sleep per call.
 constexpr auto kSleepThreshold = std::chrono::microseconds(20);
 
 std::uint8_t reverseBits(std::uint8_t b) {
@@ -46,7 +45,7 @@ std::string hexBytes(const std::uint8_t* data, std::size_t count, std::size_t ma
     return out;
 }
 
-Adapter::Adapter(const AdapterConfig& config, std::chrono::steady_clock::time_point loadedAt)
+Adapter::Adapter(const AdapterConfig& config)
     : config_(config) {
     inUseElsewhere = config.inUse;
     serialOnOpen = config.serialOnOpen;
@@ -55,13 +54,12 @@ Adapter::Adapter(const AdapterConfig& config, std::chrono::steady_clock::time_po
     pullups = config.pullupsOn;
     if (config.unplugAtMs >= 0) {
         unplugAtSet_ = true;
-        unplugAt_ = loadedAt + SimClock::scaled(std::chrono::nanoseconds(
-                                   (long long)(config.unplugAtMs * 1e6)));
+        unplugAt_ = std::chrono::nanoseconds((long long)(config.unplugAtMs * 1e6));
     }
     for (const auto& slotConfig : config.chips) {
         Slot slot;
         slot.config = slotConfig;
-        slot.chip = makeChip(slotConfig.chip);
+        slot.chip = makeChip(slotConfig.chip, clock_);
         slot.chip->setWriteProtectPin(slotConfig.writeProtect);
         slot.chip->setStuckBusy(slotConfig.stuckBusy);
         slots_.push_back(std::move(slot));
@@ -77,7 +75,7 @@ bool Adapter::beginCall(const std::string& traceLine) {
 }
 
 bool Adapter::unplugged() {
-    if (!unplugged_ && unplugAtSet_ && SimClock::now() >= unplugAt_) unplug();
+    if (!unplugged_ && unplugAtSet_ && clock_->now() >= unplugAt_) unplug();
     return unplugged_;
 }
 
@@ -241,26 +239,25 @@ int Adapter::i2cWrite(std::uint16_t address, int flags, const std::uint8_t* data
     int addressBytes = (flags & 0x01) ? 2 : 1;
     char head[32];
     std::snprintf(head, sizeof head, "i2c-write %02X ", unsigned(address));
-    // The bytes take their bus time before the STOP that starts a write cycle.
-    waitBus(std::uint64_t(addressBytes + count), 9, i2cKHz);
+    // The address is acknowledged before any data goes: a chip still in its
+    // write cycle refuses it. The STOP after the data starts the next cycle.
+    clockBytes(std::uint64_t(addressBytes), 9, i2cKHz, [](std::uint64_t) { return true; });
     if (!i2cStart(address, flags, false, acked)) {
-        accountBus(std::uint64_t(addressBytes), 9, i2cKHz);
         i2cStop();
         push(busTrace_, std::string(head) + "NACK");
         return I2C_SLAVE_NACK;
     }
     int status = I2C_OK;
-    for (int i = 0; i < count; ++i) {
+    clockBytes(std::uint64_t(count), 9, i2cKHz, [&](std::uint64_t i) {
         bool ack = false;
         for (Slot* slot : acked) ack = slot->chip->i2c()->write(data[i]) || ack;
         if (!ack) {
             status = I2C_DATA_NACK;
-            break;
+            return false;
         }
         ++*moved;
-    }
-    std::uint64_t sent = std::uint64_t(addressBytes + *moved + (status == I2C_OK ? 0 : 1));
-    accountBus(sent, 9, i2cKHz);
+        return true;
+    });
     if (status != I2C_OK || !(flags & 0x04)) i2cStop();
     else i2cHeld_ = true;
     std::string bytes = hexBytes(data, std::size_t(*moved));
@@ -275,20 +272,19 @@ int Adapter::i2cRead(std::uint16_t address, int flags, std::uint8_t* data, int c
     int addressBytes = (flags & 0x01) ? 2 : 1;
     char head[48];
     std::snprintf(head, sizeof head, "i2c-read %02X %d ", unsigned(address), count);
-    waitBus(std::uint64_t(addressBytes + count), 9, i2cKHz);
+    clockBytes(std::uint64_t(addressBytes), 9, i2cKHz, [](std::uint64_t) { return true; });
     if (!i2cStart(address, flags, true, acked)) {
-        accountBus(std::uint64_t(addressBytes), 9, i2cKHz);
         i2cStop();
         push(busTrace_, std::string(head) + "NACK");
         return I2C_SLAVE_NACK;
     }
-    for (int i = 0; i < count; ++i) {
+    clockBytes(std::uint64_t(count), 9, i2cKHz, [&](std::uint64_t i) {
         std::uint8_t byte = 0xFF;  // wired AND of every answering chip
-        for (Slot* slot : acked) byte &= readOut(*slot, slot->chip->i2c()->read(i + 1 < count));
+        for (Slot* slot : acked) byte &= readOut(*slot, slot->chip->i2c()->read(int(i) + 1 < count));
         data[i] = byte;
-    }
+        return true;
+    });
     *moved = count;
-    accountBus(std::uint64_t(addressBytes + count), 9, i2cKHz);
     if (!(flags & 0x04)) i2cStop();
     else i2cHeld_ = true;
     push(busTrace_, std::string(head) + "ACK");
@@ -296,11 +292,17 @@ int Adapter::i2cRead(std::uint16_t address, int flags, std::uint8_t* data, int c
 }
 
 void Adapter::spend(std::chrono::nanoseconds modelled) {
-    // The link runs on the steady clock itself (SimClock may be advanced by tests).
+    clock_->advance(modelled);
+    pace(modelled);
+}
+
+void Adapter::pace(std::chrono::nanoseconds modelled) {
+    const auto host = SimClock::scaled(modelled);
+    if (host.count() <= 0) return;
     auto now = std::chrono::steady_clock::now();
-    if (linkFree_ < now) linkFree_ = now;
-    linkFree_ += SimClock::scaled(modelled);
-    if (linkFree_ - now > kSleepThreshold) std::this_thread::sleep_until(linkFree_);
+    if (pacedUntil_ < now) pacedUntil_ = now;
+    pacedUntil_ += host;
+    if (pacedUntil_ - now > kSleepThreshold) std::this_thread::sleep_until(pacedUntil_);
 }
 
 void Adapter::roundTrip() {
@@ -315,26 +317,14 @@ std::uint64_t Adapter::busNs(std::uint64_t bytes, std::uint64_t bitsPerByte, int
     return bytes * bitsPerByte * 1000000ull / std::uint64_t(kHz);
 }
 
-void Adapter::waitBus(std::uint64_t bytes, std::uint64_t bitsPerByte, int kHz) {
-    spend(std::chrono::nanoseconds(busNs(bytes, bitsPerByte, kHz)));
-}
-
-void Adapter::accountBus(std::uint64_t bytes, std::uint64_t bitsPerByte, int kHz) {
-    accounting_.busBytes += bytes;
-    accounting_.transferNs += busNs(bytes, bitsPerByte, kHz);
-}
-
-void Adapter::busTransfer(std::uint64_t bytes, std::uint64_t bitsPerByte, int kHz) {
-    waitBus(bytes, bitsPerByte, kHz);
-    accountBus(bytes, bitsPerByte, kHz);
-}
-
 void Adapter::delay(std::uint64_t ns) {
     accounting_.delayNs += ns;
     spend(std::chrono::nanoseconds(ns));
-    // A queued delay is waited out on the bus before the next item: chips time their
-    // write cycles on the real clock.
-    if (linkFree_ > std::chrono::steady_clock::now()) std::this_thread::sleep_until(linkFree_);
+}
+
+void Adapter::sleep(std::uint64_t ns) {
+    accounting_.delayNs += ns;
+    clock_->advance(std::chrono::nanoseconds(ns));
 }
 
 void Adapter::traceBus(const std::string& line) { push(busTrace_, line); }

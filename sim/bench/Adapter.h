@@ -2,7 +2,8 @@
 
 // One simulated adapter on the bench: its board (chips, target power, pull-ups),
 // its bus lines (slave selects, output enable, SPI settings, I2C), the link to
-// the host (latency and bus time on the real clock), its accounting and traces.
+// the host (latency and bus time on the adapter's modelled clock, which its
+// chips share), its accounting and traces.
 // The libraries hold mutex() for the whole of each export call.
 
 #include <chrono>
@@ -47,7 +48,8 @@ public:
         std::uint64_t bytesOut = 0;  // bytes read out of the chip, for bit flips
     };
 
-    Adapter(const AdapterConfig& config, std::chrono::steady_clock::time_point loadedAt);
+    // The adapter's clock starts at 0 when the bench is loaded.
+    explicit Adapter(const AdapterConfig& config);
 
     std::mutex& mutex() { return mutex_; }
     const AdapterConfig& config() const { return config_; }
@@ -96,17 +98,31 @@ public:
     int i2cWrite(std::uint16_t address, int flags, const std::uint8_t* data, int count, int* moved);
     int i2cRead(std::uint16_t address, int flags, std::uint8_t* data, int count, int* moved);
 
-    // Link and bus time: latency is one round trip; spend() advances the
-    // adapter's link clock and sleeps when it runs ahead of real time.
+    // Link and bus time, all on the adapter's modelled clock (and paced when
+    // the time scale asks for it). One round trip of the link:
     void roundTrip();
-    // busTransfer = waitBus (the bus time passes) + accountBus (it is counted).
-    void busTransfer(std::uint64_t bytes, std::uint64_t bitsPerByte, int kHz);
-    void waitBus(std::uint64_t bytes, std::uint64_t bitsPerByte, int kHz);
-    void accountBus(std::uint64_t bytes, std::uint64_t bitsPerByte, int kHz);
+    // count bytes on the bus, byte by byte: the clock moves on by each byte's
+    // bits before perByte(i) hands it to the chips, so they see every byte at
+    // its time. perByte returns false to end the transfer after byte i.
+    template <typename PerByte>
+    void clockBytes(std::uint64_t count, std::uint64_t bitsPerByte, int kHz, PerByte&& perByte) {
+        std::uint64_t sent = 0;
+        while (sent < count) {
+            clock_->advance(std::chrono::nanoseconds(busNs(sent + 1, bitsPerByte, kHz) -
+                                                     busNs(sent, bitsPerByte, kHz)));
+            if (!perByte(sent++)) break;
+        }
+        accounting_.busBytes += sent;
+        accounting_.transferNs += busNs(sent, bitsPerByte, kHz);
+        pace(std::chrono::nanoseconds(busNs(sent, bitsPerByte, kHz)));
+    }
     static std::uint64_t busNs(std::uint64_t bytes, std::uint64_t bitsPerByte, int kHz);
+    // A queued delay, and the program's own sleep (the sleep export): the
+    // sleep is paced by its caller, outside the adapter's lock.
     void delay(std::uint64_t ns);
-    void accountSleep(std::uint64_t ns) { accounting_.delayNs += ns; }
+    void sleep(std::uint64_t ns);
     const Accounting& accounting() const { return accounting_; }
+    const SimClock& clock() const { return *clock_; }
 
     void traceBus(const std::string& line);
     void traceCall(const std::string& line);  // without counting a call
@@ -120,13 +136,16 @@ public:
 private:
     bool chipVisible(const Slot& slot) const;
     void updateSelects();
+    // Modelled time passes: on the clock, and on the host when paced.
     void spend(std::chrono::nanoseconds modelled);
+    void pace(std::chrono::nanoseconds modelled);
     std::uint8_t readOut(Slot& slot, std::uint8_t byte);
     bool i2cStart(std::uint16_t address, int flags, bool read, std::vector<Slot*>& acked);
     void i2cStop();
 
     std::mutex mutex_;
     AdapterConfig config_;
+    const std::shared_ptr<SimClock> clock_ = std::make_shared<SimClock>();
     std::vector<Slot> slots_;
     bool power_ = true;
     bool oe_ = false;
@@ -134,9 +153,9 @@ private:
     bool i2cHeld_ = false;    // no STOP after the last transaction
     bool unplugged_ = false;
     int generation_ = 0;
-    std::chrono::steady_clock::time_point unplugAt_{};
+    std::chrono::nanoseconds unplugAt_{0};  // on the clock
     bool unplugAtSet_ = false;
-    std::chrono::steady_clock::time_point linkFree_{};
+    std::chrono::steady_clock::time_point pacedUntil_{};  // host time the pacing has reached
     Accounting accounting_;
     std::deque<std::string> callTrace_;
     std::deque<std::string> busTrace_;

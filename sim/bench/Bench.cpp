@@ -58,11 +58,10 @@ Bench& Bench::instance() {
 
 void Bench::load(const BenchConfig& config) {
     if (config.scaleSet) SimClock::setScale(config.scale);
-    auto loadedAt = SimClock::now();
     std::vector<std::shared_ptr<Adapter>> fresh;
     for (const auto& adapterConfig : config.adapters) {
         if (adapterConfig.family != libraryFamily()) continue;
-        auto adapter = std::make_shared<Adapter>(adapterConfig, loadedAt);
+        auto adapter = std::make_shared<Adapter>(adapterConfig);
         adapter->loadImages();
         fresh.push_back(adapter);
     }

@@ -60,10 +60,11 @@ int closeAdapter(int handle, const LibraryStatus& status, bool outputEnableAfter
 void sleepMilliseconds(std::uint32_t ms) {
     if (auto adapter = lastAdapterOfThread()) {
         std::lock_guard<std::mutex> lock(adapter->mutex());
-        adapter->accountSleep(std::uint64_t(ms) * 1000000ull);
+        adapter->sleep(std::uint64_t(ms) * 1000000ull);
         adapter->traceCall("sleep_ms " + std::to_string(ms));
         adapter->traceBus("sleep " + std::to_string(ms));
     }
+    // Paced outside the adapter's lock: the control interface stays free meanwhile.
     std::this_thread::sleep_for(SimClock::scaled(std::chrono::milliseconds(ms)));
 }
 

@@ -29,7 +29,8 @@ int openAdapter(int port, std::uint16_t librarySoftware, const LibraryStatus& st
 // Closes any handle: 0 when it was open, invalidHandle otherwise.
 int closeAdapter(int handle, const LibraryStatus& status, bool outputEnableAfter);
 
-// Really sleeps ms (times the scale), accounted to the thread's last adapter.
+// The program's sleep: ms pass on the clock of the thread's last adapter (and
+// are accounted to it), and on the host times the scale.
 void sleepMilliseconds(std::uint32_t ms);
 
 inline void put16(void* record, int offset, std::uint16_t value) {

@@ -4,6 +4,7 @@
 // only what its bus carries: the libraries turn their calls into the bus events
 // below, and the chips answer as their datasheets say.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -12,17 +13,33 @@
 
 namespace kestrane::sim {
 
-// Monotonic time with one process-wide scale: a datasheet time t lasts
-// t * scale() on the real clock (1.0 behaves as on a bench; tests use less).
+// Modelled time: what the bench has spent, never the host's clock. An adapter
+// and its chips share one clock: the link's round trips, the bits on the bus,
+// queued delays and the program's sleeps advance it, and the chips' write and
+// erase cycles run on it, so what a run models depends only on the calls it
+// makes, never on how fast the host makes them. Times are the datasheets'
+// own (unscaled).
+//
+// Real-time pacing is a separate, process-wide choice: with a scale s > 0 the
+// stand-ins make a modelled time t last at least t * s on the host as well
+// (end-to-end tests that watch an operation run); with 0 they run as fast as
+// the host can (benchmarks).
 class SimClock {
 public:
+    std::chrono::nanoseconds now() const;
+    // Moves the clock forward (a negative or zero time does nothing).
+    void advance(std::chrono::nanoseconds by);
+
+    // The clock of chips made without one (chip tests drive it by hand).
+    static const std::shared_ptr<SimClock>& standalone();
+
     static void setScale(double scale);
     static double scale();
-    static std::chrono::steady_clock::time_point now();
-    static std::chrono::nanoseconds scaled(std::chrono::nanoseconds typical);
-    // Moves simulated time forward without waiting (tests: ends a busy time at
-    // once). now() then runs ahead of the steady clock by the sum of advances.
-    static void advance(std::chrono::nanoseconds by);
+    // How long a modelled time lasts on the host at the present scale.
+    static std::chrono::nanoseconds scaled(std::chrono::nanoseconds modelled);
+
+private:
+    std::atomic<std::int64_t> ns_{0};
 };
 
 // An I2C target as the bus sees it. Addresses are 7-bit, without the R/W bit.
@@ -107,10 +124,11 @@ public:
     virtual void powerCycle() {}
 };
 
-// A chip of the given configuration, erased (0xFF) and idle. Fields left 0
-// are taken from the model named in config.model when it is a known one.
+// A chip of the given configuration, erased (0xFF) and idle, timing its cycles
+// on the given clock (null: SimClock::standalone()). Fields left 0 are taken
+// from the model named in config.model when it is a known one.
 // Throws std::invalid_argument for a configuration no chip can have.
-std::unique_ptr<Chip> makeChip(const ChipConfig& config);
+std::unique_ptr<Chip> makeChip(const ChipConfig& config, std::shared_ptr<SimClock> clock = nullptr);
 
 // Model names (case does not matter):
 //   I2C EEPROM, 24-series (aliases 24LCnnn, 24AAnnn):

@@ -2,8 +2,8 @@
 
 namespace kestrane::sim {
 
-I2cEeprom::I2cEeprom(const ChipConfig& config)
-    : MemoryChip(config), latch_(config.pageSize, 0xFF), latched_(config.pageSize, false)
+I2cEeprom::I2cEeprom(const ChipConfig& config, std::shared_ptr<SimClock> clock)
+    : MemoryChip(config, std::move(clock)), latch_(config.pageSize, 0xFF), latched_(config.pageSize, false)
 {
 }
 

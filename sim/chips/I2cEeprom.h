@@ -19,7 +19,7 @@ namespace kestrane::sim {
 
 class I2cEeprom : public MemoryChip, public I2cTarget {
 public:
-    explicit I2cEeprom(const ChipConfig& config);
+    I2cEeprom(const ChipConfig& config, std::shared_ptr<SimClock> clock);
 
     I2cTarget* i2c() override { return this; }
 

@@ -80,15 +80,15 @@ void validate(const ChipConfig& c)
 
 }  // namespace
 
-std::unique_ptr<Chip> makeChip(const ChipConfig& config)
+std::unique_ptr<Chip> makeChip(const ChipConfig& config, std::shared_ptr<SimClock> clock)
 {
     const ChipConfig c = completed(config);
     validate(c);
     switch (c.kind) {
-    case ChipKind::I2cEeprom: return std::make_unique<I2cEeprom>(c);
-    case ChipKind::SpiEeprom: return std::make_unique<SpiEeprom>(c);
-    case ChipKind::SpiNorFlash: return std::make_unique<NorFlash>(c);
-    case ChipKind::PageBufferedFlash: return std::make_unique<PageBufferedFlash>(c);
+    case ChipKind::I2cEeprom: return std::make_unique<I2cEeprom>(c, std::move(clock));
+    case ChipKind::SpiEeprom: return std::make_unique<SpiEeprom>(c, std::move(clock));
+    case ChipKind::SpiNorFlash: return std::make_unique<NorFlash>(c, std::move(clock));
+    case ChipKind::PageBufferedFlash: return std::make_unique<PageBufferedFlash>(c, std::move(clock));
     }
     throw std::invalid_argument("chip \"" + c.model + "\": unknown kind");
 }

@@ -4,8 +4,8 @@
 
 namespace kestrane::sim {
 
-MemoryChip::MemoryChip(const ChipConfig& config)
-    : config_(config), memory_(config.sizeBytes, 0xFF)
+MemoryChip::MemoryChip(const ChipConfig& config, std::shared_ptr<SimClock> clock)
+    : config_(config), memory_(config.sizeBytes, 0xFF), clock_(clock ? std::move(clock) : SimClock::standalone())
 {
 }
 
@@ -52,17 +52,17 @@ bool MemoryChip::busy() const
 
 bool MemoryChip::busyLocked() const
 {
-    return stuckBusy_ || SimClock::now() < busyUntil_;
+    return stuckBusy_ || clock_->now() < busyUntil_;
 }
 
 void MemoryChip::startCycle(std::chrono::nanoseconds typical)
 {
-    busyUntil_ = SimClock::now() + SimClock::scaled(typical);
+    busyUntil_ = clock_->now() + typical;
 }
 
 void MemoryChip::endCycle()
 {
-    busyUntil_ = {};
+    busyUntil_ = clock_->now();
 }
 
 std::chrono::nanoseconds MemoryChip::timeOr(std::uint32_t configuredUs, std::chrono::nanoseconds typical)

@@ -1,11 +1,13 @@
 #pragma once
 
 // What every simulated chip shares: its configuration, its memory array, its
-// internal write/erase cycle and its board-level pins, under one mutex (an
-// adapter thread drives the bus while the control interface may peek/poke).
+// internal write/erase cycle on its adapter's modelled clock and its
+// board-level pins, under one mutex (an adapter thread drives the bus while
+// the control interface may peek/poke).
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -15,7 +17,8 @@ namespace kestrane::sim {
 
 class MemoryChip : public Chip {
 public:
-    explicit MemoryChip(const ChipConfig& config);
+    // A null clock is SimClock::standalone().
+    MemoryChip(const ChipConfig& config, std::shared_ptr<SimClock> clock);
 
     const ChipConfig& config() const override { return config_; }
     std::uint32_t size() const override;
@@ -28,7 +31,7 @@ public:
 protected:
     // The members below are used with mutex_ held.
     bool busyLocked() const;
-    // Starts an internal cycle of the datasheet's typical length (scaled).
+    // Starts an internal cycle of the datasheet's typical length.
     void startCycle(std::chrono::nanoseconds typical);
     void endCycle();
     // A configured time in microseconds, or the family's typical one for 0.
@@ -40,8 +43,9 @@ protected:
     bool writeProtectPin_ = false;
 
 private:
+    const std::shared_ptr<SimClock> clock_;
     bool stuckBusy_ = false;
-    std::chrono::steady_clock::time_point busyUntil_{};
+    std::chrono::nanoseconds busyUntil_{0};
 };
 
 }  // namespace kestrane::sim

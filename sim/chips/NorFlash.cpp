@@ -5,7 +5,7 @@
 namespace kestrane::sim {
 
 namespace {
-constexpr std::uint8_t WRSR = 0x01, PP = 0x02, READ = 0x03, WRDI = 0x04, RDSR = 0x05, WREN = 0x06;
+constexpr std::uint8_t WRSR = 0x01, PP = 0x02, READ = 0x03;
 constexpr std::uint8_t FAST_READ = 0x0B, FAST_READ4 = 0x0C, PP4 = 0x12, READ4 = 0x13;
 constexpr std::uint8_t SE = 0x20, SE4 = 0x21, EWSR = 0x50, BE32 = 0x52, BE32_4 = 0x5C;
 constexpr std::uint8_t CE_60 = 0x60, JEDEC_ID = 0x9F, EN4B = 0xB7, CE = 0xC7;
@@ -13,20 +13,20 @@ constexpr std::uint8_t BE64 = 0xD8, BE64_4 = 0xDC, EX4B = 0xE9;
 constexpr std::uint8_t SRWD = 0x80;
 constexpr std::uint32_t KiB = 1024;
 constexpr std::uint32_t threeByteLimit = 16 * KiB * KiB;
+
+// BP0-BP2, with BP3 from 64 Mbit and on the EWSR variant.
+std::uint8_t blockProtectMaskOf(const ChipConfig& config)
+{
+    return config.sizeBytes >= 8 * KiB * KiB || config.ewsrVariant ? 0x3C : 0x1C;
+}
 }  // namespace
 
-NorFlash::NorFlash(const ChipConfig& config)
-    : MemoryChip(config),
-      blockProtectMask_(config.sizeBytes >= 8 * KiB * KiB || config.ewsrVariant ? 0x3C : 0x1C),
+NorFlash::NorFlash(const ChipConfig& config, std::shared_ptr<SimClock> clock)
+    : WriteEnableChip(config, std::move(clock), blockProtectMaskOf(config) | SRWD),
+      blockProtectMask_(blockProtectMaskOf(config)),
       fourByteMode_(config.addressBytes == 4),
       pageBuffer_(config.pageSize, 0xFF)
 {
-    nonVolatile_ = config.initialStatus & (blockProtectMask_ | SRWD);
-}
-
-bool NorFlash::acceptsMode(int spiMode) const
-{
-    return spiMode == 0 || spiMode == 3;
 }
 
 std::chrono::milliseconds NorFlash::chipEraseTime() const
@@ -36,47 +36,18 @@ std::chrono::milliseconds NorFlash::chipEraseTime() const
     return std::chrono::milliseconds(std::max<std::uint64_t>(ms, 500));
 }
 
-void NorFlash::settle()
-{
-    if (welClearsWhenReady_ && !busyLocked()) {
-        wel_ = false;
-        welClearsWhenReady_ = false;
-    }
-}
-
-std::uint8_t NorFlash::status() const
-{
-    const bool busy = busyLocked();
-    const bool wel = wel_ && !(welClearsWhenReady_ && !busy);
-    return static_cast<std::uint8_t>(nonVolatile_ | (wel ? 0x02 : 0) | (busy ? 0x01 : 0));
-}
-
-std::uint8_t NorFlash::statusRegister() const
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    return status();
-}
-
-void NorFlash::setStatusRegister(std::uint8_t value)
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    nonVolatile_ = value & (blockProtectMask_ | SRWD);
-}
-
 void NorFlash::powerCycle()
 {
     std::lock_guard<std::mutex> lock(mutex_);
     selected_ = false;
-    wel_ = false;
-    welClearsWhenReady_ = false;
+    resetWriteEnable();
     ewsrArmed_ = false;
     fourByteMode_ = config_.addressBytes == 4;
-    endCycle();
 }
 
 std::uint32_t NorFlash::protectedBytes() const
 {
-    const unsigned value = (nonVolatile_ & blockProtectMask_) >> 2;
+    const unsigned value = (nonVolatile() & blockProtectMask_) >> 2;
     const unsigned all = blockProtectMask_ >> 2;
     if (value == 0)
         return 0;
@@ -178,17 +149,6 @@ std::uint8_t NorFlash::transfer(std::uint8_t mosi)
     }
 }
 
-void NorFlash::refuse()
-{
-    wel_ = false;
-}
-
-void NorFlash::accept(std::chrono::nanoseconds cycle)
-{
-    startCycle(cycle);
-    welClearsWhenReady_ = true;
-}
-
 void NorFlash::erase(std::uint32_t start, std::uint32_t length, std::chrono::nanoseconds cycle)
 {
     start -= start % length;
@@ -203,15 +163,10 @@ void NorFlash::erase(std::uint32_t start, std::uint32_t length, std::chrono::nan
 void NorFlash::finish()
 {
     const std::uint32_t addressed = 1 + addressBytes_;
+    if (takeWriteEnable(opcode_, count_))
+        return;
+    const bool wel = writeEnabled();
     switch (opcode_) {
-    case WREN:
-        if (count_ == 1)
-            wel_ = true;
-        break;
-    case WRDI:
-        if (count_ == 1)
-            wel_ = false;
-        break;
     case EWSR:
         if (count_ == 1 && config_.ewsrVariant)
             ewsrArmed_ = true;
@@ -222,19 +177,19 @@ void NorFlash::finish()
             fourByteMode_ = opcode_ == EN4B;
         break;
     case WRSR: {
-        const bool enabled = config_.ewsrVariant ? statusWriteOpen_ : wel_;
+        const bool enabled = config_.ewsrVariant ? statusWriteOpen_ : wel;
         if (count_ != 2 || !enabled)
             break;
-        if ((nonVolatile_ & SRWD) && writeProtectPin_) {
+        if ((nonVolatile() & SRWD) && writeProtectPin_) {
             refuse();
             break;
         }
-        nonVolatile_ = statusValue_ & (blockProtectMask_ | SRWD);
+        storeNonVolatile(statusValue_);
         accept(writeStatusTime);
         break;
     }
     case PP: case PP4: {
-        if (count_ <= addressed || !wel_)
+        if (count_ <= addressed || !wel)
             break;
         const std::uint32_t page = address_ - address_ % config_.pageSize;
         if (rangeProtected(page, config_.pageSize)) {
@@ -247,19 +202,19 @@ void NorFlash::finish()
         break;
     }
     case SE: case SE4:
-        if (count_ == addressed && wel_)
+        if (count_ == addressed && wel)
             erase(address_, 4 * KiB, timeOr(config_.sectorEraseTimeUs, sectorEraseTime));
         break;
     case BE32: case BE32_4:
-        if (count_ == addressed && wel_)
+        if (count_ == addressed && wel)
             erase(address_, std::min(32 * KiB, config_.sizeBytes), timeOr(config_.blockEraseTimeUs, block32EraseTime));
         break;
     case BE64: case BE64_4:
-        if (count_ == addressed && wel_)
+        if (count_ == addressed && wel)
             erase(address_, std::min(64 * KiB, config_.sizeBytes), timeOr(config_.blockEraseTimeUs, block64EraseTime));
         break;
     case CE: case CE_60:
-        if (count_ == 1 && wel_)
+        if (count_ == 1 && wel)
             erase(0, config_.sizeBytes, timeOr(config_.chipEraseTimeUs, chipEraseTime()));
         break;
     default:

@@ -24,23 +24,17 @@
 #include <cstdint>
 #include <vector>
 
-#include "sim/chips/MemoryChip.h"
+#include "sim/chips/WriteEnableChip.h"
 
 namespace kestrane::sim {
 
-class NorFlash : public MemoryChip, public SpiTarget {
+class NorFlash : public WriteEnableChip {
 public:
-    explicit NorFlash(const ChipConfig& config);
-
-    SpiTarget* spi() override { return this; }
+    NorFlash(const ChipConfig& config, std::shared_ptr<SimClock> clock);
 
     void select() override;
     std::uint8_t transfer(std::uint8_t mosi) override;
     void deselect() override;
-    bool acceptsMode(int spiMode) const override;
-
-    std::uint8_t statusRegister() const override;
-    void setStatusRegister(std::uint8_t value) override;
     void powerCycle() override;
 
     // Typical times.
@@ -52,19 +46,12 @@ public:
     std::chrono::milliseconds chipEraseTime() const;
 
 private:
-    void settle();
-    std::uint8_t status() const;
     std::uint32_t protectedBytes() const;
     bool rangeProtected(std::uint32_t start, std::uint32_t length) const;
     void finish();
-    void refuse();
-    void accept(std::chrono::nanoseconds cycle);
     void erase(std::uint32_t start, std::uint32_t length, std::chrono::nanoseconds cycle);
 
-    std::uint8_t blockProtectMask_ = 0x1C;
-    std::uint8_t nonVolatile_ = 0;  // BP bits, SRWD
-    bool wel_ = false;
-    bool welClearsWhenReady_ = false;
+    const std::uint8_t blockProtectMask_;
     bool fourByteMode_ = false;
     bool ewsrArmed_ = false;        // EWSR was the last instruction
 

@@ -38,8 +38,8 @@ int bufferOf(std::uint8_t opcode)
 }
 }  // namespace
 
-PageBufferedFlash::PageBufferedFlash(const ChipConfig& config)
-    : MemoryChip(config), pageBits_(bitsOf(config.pageSize))
+PageBufferedFlash::PageBufferedFlash(const ChipConfig& config, std::shared_ptr<SimClock> clock)
+    : MemoryChip(config, std::move(clock)), pageBits_(bitsOf(config.pageSize))
 {
     for (auto& b : buffers_)
         b.assign(config.pageSize, 0xFF);

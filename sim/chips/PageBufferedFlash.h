@@ -28,7 +28,7 @@ namespace kestrane::sim {
 
 class PageBufferedFlash : public MemoryChip, public SpiTarget {
 public:
-    explicit PageBufferedFlash(const ChipConfig& config);
+    PageBufferedFlash(const ChipConfig& config, std::shared_ptr<SimClock> clock);
 
     SpiTarget* spi() override { return this; }
 

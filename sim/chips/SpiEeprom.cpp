@@ -5,63 +5,28 @@
 namespace kestrane::sim {
 
 namespace {
-constexpr std::uint8_t WRSR = 0x01, WRITE = 0x02, READ = 0x03, WRDI = 0x04, RDSR = 0x05, WREN = 0x06;
-constexpr std::uint8_t nonVolatileBits = 0x8C;
+constexpr std::uint8_t WRSR = 0x01, WRITE = 0x02, READ = 0x03;
+constexpr std::uint8_t nonVolatileBits = 0x8C;  // BP0, BP1, WPEN
 constexpr std::uint8_t WPEN = 0x80;
 }  // namespace
 
-SpiEeprom::SpiEeprom(const ChipConfig& config)
-    : MemoryChip(config),
-      nonVolatile_(config.initialStatus & nonVolatileBits),
+SpiEeprom::SpiEeprom(const ChipConfig& config, std::shared_ptr<SimClock> clock)
+    : WriteEnableChip(config, std::move(clock), nonVolatileBits),
       latch_(config.pageSize, 0xFF),
       latched_(config.pageSize, false)
 {
-}
-
-bool SpiEeprom::acceptsMode(int spiMode) const
-{
-    return spiMode == 0 || spiMode == 3;
-}
-
-void SpiEeprom::settle()
-{
-    if (welClearsWhenReady_ && !busyLocked()) {
-        wel_ = false;
-        welClearsWhenReady_ = false;
-    }
-}
-
-std::uint8_t SpiEeprom::status() const
-{
-    const bool busy = busyLocked();
-    const bool wel = wel_ && !(welClearsWhenReady_ && !busy);
-    return static_cast<std::uint8_t>(nonVolatile_ | (wel ? 0x02 : 0) | (busy ? 0x01 : 0));
-}
-
-std::uint8_t SpiEeprom::statusRegister() const
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    return status();
-}
-
-void SpiEeprom::setStatusRegister(std::uint8_t value)
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    nonVolatile_ = value & nonVolatileBits;
 }
 
 void SpiEeprom::powerCycle()
 {
     std::lock_guard<std::mutex> lock(mutex_);
     selected_ = false;
-    wel_ = false;
-    welClearsWhenReady_ = false;
-    endCycle();
+    resetWriteEnable();
 }
 
 bool SpiEeprom::pageProtected(std::uint32_t pageBase) const
 {
-    switch ((nonVolatile_ >> 2) & 0x03) {
+    switch ((nonVolatile() >> 2) & 0x03) {
     case 0: return false;
     case 1: return pageBase >= config_.sizeBytes - config_.sizeBytes / 4;
     case 2: return pageBase >= config_.sizeBytes / 2;
@@ -136,26 +101,25 @@ std::uint8_t SpiEeprom::transfer(std::uint8_t mosi)
 void SpiEeprom::finishWrite()
 {
     // Needs the address and at least one data byte, and the latch enabled.
-    if (count_ < 2 + static_cast<std::uint32_t>(config_.addressBytes) || !wel_)
+    if (count_ < 2 + static_cast<std::uint32_t>(config_.addressBytes) || !writeEnabled())
         return;
+    // A protected page is not written and, unlike a NOR flash, keeps WEL.
     if (pageProtected(pageBase_))
         return;
     for (std::uint32_t i = 0; i < config_.pageSize; ++i)
         if (latched_[i])
             memory_[pageBase_ + i] = latch_[i];
-    startCycle(timeOr(config_.programTimeUs, writeCycle));
-    welClearsWhenReady_ = true;
+    accept(timeOr(config_.programTimeUs, writeCycle));
 }
 
 void SpiEeprom::finishWriteStatus()
 {
-    if (count_ != 2 || !wel_)
+    if (count_ != 2 || !writeEnabled())
         return;
-    if ((nonVolatile_ & WPEN) && writeProtectPin_)
+    if ((nonVolatile() & WPEN) && writeProtectPin_)
         return;
-    nonVolatile_ = statusValue_ & nonVolatileBits;
-    startCycle(timeOr(config_.programTimeUs, writeCycle));
-    welClearsWhenReady_ = true;
+    storeNonVolatile(statusValue_);
+    accept(timeOr(config_.programTimeUs, writeCycle));
 }
 
 void SpiEeprom::deselect()
@@ -165,17 +129,9 @@ void SpiEeprom::deselect()
     if (!selected_)
         return;
     selected_ = false;
-    if (ignored_ || count_ == 0)
+    if (ignored_ || count_ == 0 || takeWriteEnable(opcode_, count_))
         return;
     switch (opcode_) {
-    case WREN:
-        if (count_ == 1)
-            wel_ = true;
-        break;
-    case WRDI:
-        if (count_ == 1)
-            wel_ = false;
-        break;
     case WRITE:
         finishWrite();
         break;

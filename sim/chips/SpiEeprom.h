@@ -13,38 +13,26 @@
 #include <cstdint>
 #include <vector>
 
-#include "sim/chips/MemoryChip.h"
+#include "sim/chips/WriteEnableChip.h"
 
 namespace kestrane::sim {
 
-class SpiEeprom : public MemoryChip, public SpiTarget {
+class SpiEeprom : public WriteEnableChip {
 public:
-    explicit SpiEeprom(const ChipConfig& config);
-
-    SpiTarget* spi() override { return this; }
+    SpiEeprom(const ChipConfig& config, std::shared_ptr<SimClock> clock);
 
     void select() override;
     std::uint8_t transfer(std::uint8_t mosi) override;
     void deselect() override;
-    bool acceptsMode(int spiMode) const override;
-
-    std::uint8_t statusRegister() const override;
-    void setStatusRegister(std::uint8_t value) override;
     void powerCycle() override;
 
     // Typical write cycle of a page or of the status register.
     static constexpr std::chrono::microseconds writeCycle{3500};
 
 private:
-    void settle();
-    std::uint8_t status() const;
     bool pageProtected(std::uint32_t pageBase) const;
     void finishWrite();
     void finishWriteStatus();
-
-    std::uint8_t nonVolatile_ = 0;  // BP0, BP1, WPEN
-    bool wel_ = false;
-    bool welClearsWhenReady_ = false;
 
     bool selected_ = false;
     bool ignored_ = false;          // instruction that arrived while busy

@@ -280,8 +280,10 @@ int c_tq_spi_batch_shift(int handle, int count, std::uint8_t* in) {
             break;
         case QueueItem::Array: {
             std::size_t first = received.size();
-            a.busTransfer(item.bytes.size(), 8, a.spiKHz);
-            for (std::uint8_t byte : item.bytes) received.push_back(a.exchange(byte));
+            a.clockBytes(item.bytes.size(), 8, a.spiKHz, [&](std::uint64_t i) {
+                received.push_back(a.exchange(item.bytes[i]));
+                return true;
+            });
             a.traceBus("xfer " + hexBytes(item.bytes.data(), item.bytes.size()) + " > " +
                        hexBytes(received.data() + first, item.bytes.size()));
             break;

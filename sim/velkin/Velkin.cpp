@@ -223,8 +223,10 @@ int c_vk_spi_write(int handle, std::uint16_t outCount, const std::uint8_t* out,
     // The one slave select stays asserted for the whole exchange.
     a.setAssertedLines(1);
     a.traceBus("ss on");
-    a.busTransfer(std::uint64_t(n), 8, a.spiKHz);
-    for (int i = 0; i < n; ++i) received[std::size_t(i)] = a.exchange(sent[std::size_t(i)]);
+    a.clockBytes(std::uint64_t(n), 8, a.spiKHz, [&](std::uint64_t i) {
+        received[i] = a.exchange(sent[i]);
+        return true;
+    });
     a.setAssertedLines(0);
     a.traceBus("xfer " + hexBytes(sent.data(), sent.size()) + " > " +
                hexBytes(received.data(), received.size()));

@@ -85,10 +85,11 @@ inline std::unique_ptr<Chip> chip(const std::string& model)
     return makeChip(chipConfigFor(model));
 }
 
-// Ends any running internal cycle without waiting for it.
+// Ends any running internal cycle of the chips made without a clock of their
+// own: their clock moves on by an hour.
 inline void waitOut()
 {
-    SimClock::advance(std::chrono::hours(1));
+    SimClock::standalone()->advance(std::chrono::hours(1));
 }
 
 }  // namespace kestrane::sim::test

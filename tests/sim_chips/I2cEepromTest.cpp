@@ -9,8 +9,8 @@ namespace {
 
 class I2cEepromTest : public ::testing::Test {
 protected:
-    // Long busy times (scale 100), ended by waitOut(): no test waits for real.
-    void SetUp() override { SimClock::setScale(100.0); }
+    // Busy times run on the chips' modelled clock, ended by waitOut(): no test
+    // waits for real.
 };
 
 // A write of the word address then data, and a random read back.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <thread>
 
 #include "tests/sim_chips/ChipBus.h"
 
@@ -11,7 +12,6 @@ namespace {
 
 TEST(ChipModels, EveryNamedModelBuildsAnErasedIdleChipOfItsSize)
 {
-    SimClock::setScale(0.001);
     for (const std::string& name : chipModelNames()) {
         SCOPED_TRACE(name);
         const ChipConfig cfg = chipConfigFor(name);
@@ -98,27 +98,40 @@ TEST(ChipModels, PeekAndPokeStayInsideTheArray)
     EXPECT_TRUE(c->peek(0x100, 1).empty());
 }
 
-TEST(SimClockTest, ScalesTypicalTimesAndAdvances)
+TEST(SimClockTest, CyclesRunOnTheChipsClockAloneAndTheScaleOnlyPaces)
 {
     using namespace std::chrono;
     SimClock::setScale(0.001);
     EXPECT_EQ(SimClock::scaled(milliseconds(5)), microseconds(5));
     SimClock::setScale(-1.0);
     EXPECT_EQ(SimClock::scale(), 0.0);
-    SimClock::setScale(1.0);
-    const auto before = SimClock::now();
-    SimClock::advance(seconds(10));
-    EXPECT_GE(SimClock::now() - before, seconds(10));
-}
 
+    // Two chips on one clock: a write cycle ends when that clock has moved on
+    // by its typical time, whatever the host's time or the scale.
+    auto clock = std::make_shared<SimClock>();
+    auto a = makeChip(chipConfigFor("24C02"), clock);
+    auto b = makeChip(chipConfigFor("25x010"), clock);
+    ASSERT_TRUE(i2cWrite(*a, 0x50, {0x00, 0x11}));
+    spi(*b, {0x06});
+    spi(*b, {0x02, 0x00, 0x22});
+    std::this_thread::sleep_for(milliseconds(5));
+    EXPECT_TRUE(a->busy() && b->busy()) << "host time does not end a cycle";
+    clock->advance(microseconds(3499));
+    EXPECT_TRUE(a->busy() && b->busy());
+    clock->advance(microseconds(1));
+    EXPECT_FALSE(a->busy());
+    EXPECT_FALSE(b->busy());
+    EXPECT_EQ(clock->now(), microseconds(3500));
+    clock->advance(-seconds(1));
+    EXPECT_EQ(clock->now(), microseconds(3500)) << "time never runs back";
+    SimClock::setScale(1.0);
+}
 }  // namespace
 
 namespace {
 
 TEST(ChipPower, APowerCycleKeepsArrayAndProtectionAndForgetsVolatileState)
 {
-    SimClock::setScale(100.0);
-
     auto nor = chip("NOR256M-3B");
     nor->poke(0x01000000, {0x12});
     nor->poke(0x00000000, {0x34});

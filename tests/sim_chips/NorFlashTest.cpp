@@ -16,8 +16,6 @@ Bytes a4(std::uint32_t a) { return {std::uint8_t(a >> 24), std::uint8_t(a >> 16)
 
 class NorFlashTest : public ::testing::Test {
 protected:
-    void SetUp() override { SimClock::setScale(100.0); }
-
     void program(Chip& c, std::uint32_t address, const Bytes& data)
     {
         spi(c, {WREN});

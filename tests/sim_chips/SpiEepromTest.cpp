@@ -11,8 +11,6 @@ constexpr std::uint8_t WRSR = 0x01, WRITE = 0x02, READ = 0x03, WRDI = 0x04, RDSR
 
 class SpiEepromTest : public ::testing::Test {
 protected:
-    void SetUp() override { SimClock::setScale(100.0); }
-
     void writeStatus(Chip& c, std::uint8_t value)
     {
         spi(c, {WREN});

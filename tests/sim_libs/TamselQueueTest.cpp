@@ -1,6 +1,8 @@
 // The Tamsel shift queue: SS, data, OE and delays performed in order, bytes
 // returned in queue order, and the queue left in place for the next shift.
 
+#include <unistd.h>
+
 #include <chrono>
 #include <vector>
 
@@ -103,6 +105,35 @@ TEST_F(TamselQueue, DelaysReallyElapse) {
     start = std::chrono::steady_clock::now();
     EXPECT_EQ(tq.sleep_ms(15), 15u);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(15));
+    tq.control.setTimeScale(0.001);
+}
+
+// A page program (0.7 ms) polled with one status read per shift (a round trip
+// of 125 us and 16 us of bits at 1 MHz): the chip's cycle and the link run on
+// one clock, so four polls find it busy whether the host dawdles between calls
+// or not.
+TEST_F(TamselQueue, BusyPollsDoNotDependOnHowFastTheHostCalls) {
+    tq.control.setTimeScale(1.0);  // paced as on a bench, where the old clocks parted
+    auto busyPolls = [&](bool slowHost) {
+        const std::uint8_t wren[1] = {0x06};
+        const std::uint8_t program[5] = {0x02, 0x00, 0x01, 0x00, 0x5A};
+        tq.spi_queue_clear(h);
+        tq.spi_queue_ss(h, 1);
+        tq.spi_queue_array(h, 1, wren);
+        tq.spi_queue_ss(h, 0);
+        tq.spi_queue_ss(h, 1);
+        tq.spi_queue_array(h, 5, program);
+        tq.spi_queue_ss(h, 0);
+        EXPECT_EQ(tq.spi_batch_shift(h, 0, nullptr), 0);
+        int busy = 0;
+        while (busy < 100 && (tq.exchange(h, {0x05, 0x00})[1] & 0x01)) {
+            ++busy;
+            if (slowHost) usleep(2000);
+        }
+        return busy;
+    };
+    EXPECT_EQ(busyPolls(false), 4);
+    EXPECT_EQ(busyPolls(true), 4);
     tq.control.setTimeScale(0.001);
 }
 

@@ -16,8 +16,7 @@ class VelkinBus : public ::testing::Test {
 protected:
     void SetUp() override {
         vk.control.loadDefaultBench();
-        // Large enough that the write cycle (about 5 ms) outlasts a poll call.
-        vk.control.setTimeScale(0.1);
+        vk.control.setTimeScale(0.001);
         h = vk.openReady(0);
         ASSERT_GT(h, 0);
     }
@@ -56,9 +55,10 @@ TEST_F(VelkinBus, I2cPageWriteWrapsInItsPageAndReadsBack) {
     ASSERT_EQ(vk.i2c_write_ext(h, 0x50, 0, std::uint16_t(frame.size()), frame.data(), &moved), 0);
     EXPECT_EQ(moved, 66);
 
-    // The write cycle runs: the chip ignores its address until it ends (how many
-    // polls that takes depends on the machine's load; the NACK itself is tested below).
-    pollUntilReady();
+    // The write cycle (3.5 ms) runs on the adapter's clock from the STOP: each poll
+    // costs a round trip (1 ms) and its address byte (90 us at 100 kHz), so the
+    // fourth is the first the chip acknowledges, however fast the host is.
+    EXPECT_EQ(pollUntilReady(), 3);
 
     std::vector<std::uint8_t> page = randomRead(0x0100, 64);
     for (int i = 0; i < 64; ++i) {
@@ -100,6 +100,32 @@ TEST_F(VelkinBus, NackWhileBusyAndWithoutPullupsOrPower) {
     EXPECT_EQ(vk.target_power(h, 3), 3);
     EXPECT_EQ(vk.target_power(h, 0x80), 3);
     EXPECT_EQ(randomRead(0, 1)[0], 0x5A);
+}
+
+// The address is acknowledged before any data: a page write that follows the
+// last one too soon is refused whole, as on a real bus, and nothing of it lands.
+TEST_F(VelkinBus, AWriteBeforeTheWriteCycleEndsIsRefusedAtItsAddress) {
+    struct Case {
+        std::uint32_t waitMs;  // the program's sleep between the two page writes
+        int status;            // of the second write
+    };
+    // The next address byte ends a round trip and 90 us after the sleep.
+    for (const Case c : {Case{0, 3}, Case{2, 3}, Case{3, 0}}) {
+        SCOPED_TRACE(c.waitMs);
+        vk.control.fillChip(kFirst, 0, 0xFF);
+        std::vector<std::uint8_t> first = {0x00, 0x00, 0x11, 0x22};
+        std::vector<std::uint8_t> second = {0x00, 0x40, 0x33, 0x44};
+        std::uint16_t moved = 0;
+        ASSERT_EQ(vk.i2c_write_ext(h, 0x50, 0, 4, first.data(), &moved), 0);
+        vk.sleep_ms(c.waitMs);
+        EXPECT_EQ(vk.i2c_write_ext(h, 0x50, 0, 4, second.data(), &moved), c.status);
+        EXPECT_EQ(moved, c.status == 0 ? 4 : 0);
+        EXPECT_EQ(vk.control.readChip(kFirst, 0, 0x40, 2),
+                  c.status == 0 ? (std::vector<std::uint8_t>{0x33, 0x44}) : (std::vector<std::uint8_t>{0xFF, 0xFF}));
+        auto bus = vk.control.busTrace(kFirst);
+        EXPECT_EQ(bus.back(), c.status == 0 ? "i2c-write 50 00 40 33 44 ACK" : "i2c-write 50 NACK");
+        pollUntilReady();
+    }
 }
 
 TEST_F(VelkinBus, SpiExchangeAndWhatTheChipSees) {
@@ -190,6 +216,7 @@ TEST_F(VelkinBus, SpiNeedsTheSubsystemEnabled) {
 TEST_F(VelkinBus, CallTraceAndAccounting) {
     vk.control.clearTrace(kFirst);
     long long callsBefore = vk.control.query(kFirst, "calls");
+    long long timeBefore = vk.control.query(kFirst, "bus-time-ns");
     std::uint8_t frame[2] = {0x00, 0x10};
     std::uint16_t moved = 0;
     vk.i2c_write_ext(h, 0x50, 0x04, 2, frame, &moved);
@@ -199,8 +226,9 @@ TEST_F(VelkinBus, CallTraceAndAccounting) {
               (std::vector<std::string>{"i2c_write_ext 50 4 2", "sleep_ms 1", "i2c_bitrate 400"}));
     EXPECT_EQ(vk.control.query(kFirst, "calls"), callsBefore + 2);  // the sleep names no handle
     EXPECT_GE(vk.control.query(kFirst, "bus-bytes"), 3);
-    // Modelled (unscaled): at least two round trips of 1 ms and the 1 ms sleep.
-    EXPECT_GE(vk.control.query(kFirst, "bus-time-ns"), 3000000);
+    // Modelled (unscaled), whatever the host took: two round trips of 1 ms, three
+    // bytes of 9 bits at 100 kHz and the 1 ms sleep.
+    EXPECT_EQ(vk.control.query(kFirst, "bus-time-ns") - timeBefore, 3270000);
 }
 
 }  // namespace
