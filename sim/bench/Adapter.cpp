@@ -1,8 +1,13 @@
 #include "sim/bench/Adapter.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
-#include <iterator>
 #include <thread>
 
 namespace kestrane::sim {
@@ -340,14 +345,54 @@ void Adapter::clearTraces() {
     busTrace_.clear();
 }
 
+namespace {
+
+[[noreturn]] void imageError(const Adapter::Slot& slot, const std::string& what) {
+    throw BenchError("bench line " + std::to_string(slot.config.line) + ": chip image '" +
+                     slot.config.imagePath + "' " + what);
+}
+
+std::vector<std::uint8_t> readImage(const Adapter::Slot& slot) {
+    // Opened without blocking and judged by the open file itself: a FIFO, a
+    // device or a directory is refused before anything is read from it.
+    int fd = ::open(slot.config.imagePath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return {};  // no image yet: the file appears at close
+        imageError(slot, std::string("cannot be read: ") + std::strerror(errno));
+    }
+    struct stat info {};
+    std::string fault;
+    std::vector<std::uint8_t> bytes;
+    if (::fstat(fd, &info) != 0) {
+        fault = std::string("cannot be read: ") + std::strerror(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        fault = "is not a regular file";
+    } else if ((unsigned long long)info.st_size > slot.chip->size()) {
+        fault = "holds " + std::to_string((long long)info.st_size) + " bytes, more than its chip's " +
+                std::to_string(slot.chip->size());
+    } else {
+        // Read to the size it had: a file that grows meanwhile cannot run past its chip.
+        bytes.resize(std::size_t(info.st_size));
+        std::size_t got = 0;
+        while (got < bytes.size() && fault.empty()) {
+            ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno != EINTR) fault = std::string("cannot be read: ") + std::strerror(errno);
+            if (n == 0) break;  // shrank meanwhile: the rest stays erased
+            if (n > 0) got += std::size_t(n);
+        }
+        bytes.resize(got);
+    }
+    ::close(fd);
+    if (!fault.empty()) imageError(slot, fault);
+    return bytes;
+}
+
+}  // namespace
+
 void Adapter::loadImages() {
     for (auto& slot : slots_) {
         if (slot.config.imagePath.empty()) continue;
-        std::ifstream in(slot.config.imagePath, std::ios::binary);
-        if (!in) continue;  // no image yet: the chip starts erased and the file appears at close
-        std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
-        if (bytes.size() > slot.chip->size()) bytes.resize(slot.chip->size());
+        std::vector<std::uint8_t> bytes = readImage(slot);
         if (!bytes.empty()) slot.chip->poke(0, bytes);
     }
 }

@@ -129,7 +129,9 @@ public:
     std::vector<std::string> trace(bool bus) const;
     void clearTraces();
 
-    // Image files: load at start, write back at close and exit.
+    // Image files: load at start, write back at close and exit. An image that
+    // is not there yet leaves its chip erased; one that is not a regular file
+    // or is larger than its chip throws BenchError naming its bench line.
     void loadImages();
     void writeImages();
 

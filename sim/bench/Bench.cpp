@@ -49,7 +49,14 @@ void setLastAdapterOfThread(const std::shared_ptr<Adapter>& adapter) { t_lastAda
 Bench& Bench::instance() {
     static Bench* bench = [] {
         auto* b = new Bench();
-        b->load(initialConfig());
+        try {
+            b->load(initialConfig());
+        } catch (const std::exception& e) {
+            // Only a bench file names chip images, so only one can fail here.
+            const char* path = std::getenv("KESTRANE_SIM_BENCH");
+            std::fprintf(stderr, "simulated bench: %s: %s: no adapters\n", path ? path : "default bench",
+                         e.what());
+        }
         g_benchMade = true;
         return b;
     }();
@@ -57,14 +64,20 @@ Bench& Bench::instance() {
 }
 
 void Bench::load(const BenchConfig& config) {
-    if (config.scaleSet) SimClock::setScale(config.scale);
+    // The old bench's images go back to their files first: the new bench may
+    // name the same files.
+    for (auto& adapter : adapters()) {
+        std::lock_guard<std::mutex> lock(adapter->mutex());
+        adapter->writeImages();
+    }
     std::vector<std::shared_ptr<Adapter>> fresh;
     for (const auto& adapterConfig : config.adapters) {
         if (adapterConfig.family != libraryFamily()) continue;
         auto adapter = std::make_shared<Adapter>(adapterConfig);
-        adapter->loadImages();
+        adapter->loadImages();  // throws BenchError: the old bench stays
         fresh.push_back(adapter);
     }
+    if (config.scaleSet) SimClock::setScale(config.scale);
     std::sort(fresh.begin(), fresh.end(),
               [](const auto& a, const auto& b) { return a->config().port < b->config().port; });
     std::vector<std::shared_ptr<Adapter>> old;
@@ -76,7 +89,6 @@ void Bench::load(const BenchConfig& config) {
     }
     for (auto& adapter : old) {
         std::lock_guard<std::mutex> lock(adapter->mutex());
-        adapter->writeImages();
         adapter->openHandle = 0;
     }
 }

@@ -182,6 +182,7 @@ BenchConfig parseBench(const std::string& text) {
             if (bench.adapters.empty()) fail(line, "'chip' before any 'adapter'");
             if (w.size() < 2) fail(line, "'chip' needs a model");
             ChipSlotConfig slot;
+            slot.line = line;
             slot.chip = chipForModel(line, w[1]);
             applyChipOptions(line, slot, options(line, w, 2));
             bench.adapters.back().chips.push_back(slot);

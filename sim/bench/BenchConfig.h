@@ -23,6 +23,7 @@ public:
 };
 
 struct ChipSlotConfig {
+    int line = 0;  // of the bench text, for errors found when the bench is loaded
     ChipConfig chip;
     int ssLine = 0;
     std::string imagePath;

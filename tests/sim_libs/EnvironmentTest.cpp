@@ -39,6 +39,8 @@ TEST(SimLibraryEnvironment, BenchFileAndAccountingFile) {
                                         "adapter tamsel port=2\n"
                                         "adapter tamsel port=5\n";
     std::ofstream(dir / "broken.txt") << "adapter velkin\nchip 24C999\n";
+    // A directory as a chip image: a bench-file error, not an aborted program.
+    std::ofstream(dir / "directory.txt") << "adapter velkin\nchip 24C02 image=" << dir.string() << "\n";
 
     auto count = [&](const char* bench, const char* lib) {
         return inChild([&] {
@@ -59,6 +61,7 @@ TEST(SimLibraryEnvironment, BenchFileAndAccountingFile) {
     EXPECT_EQ(count("bench.txt", "libvelkin.so"), 1);
     EXPECT_EQ(count("bench.txt", "libtamsel.so"), 2);
     EXPECT_EQ(count("broken.txt", "libvelkin.so"), 0);  // an unusable bench file: no adapters
+    EXPECT_EQ(count("directory.txt", "libvelkin.so"), 0);
     EXPECT_EQ(count("missing.txt", "libvelkin.so"), 0);
 
     std::ifstream accounting(dir / "accounting.json");

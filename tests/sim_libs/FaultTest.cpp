@@ -1,9 +1,12 @@
 // Faults injected from a bench text or triggered through the control interface.
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <unistd.h>
 #include <vector>
 
 #include "Libraries.h"
@@ -180,6 +183,47 @@ TEST(SimLibraryFaults, ImagesSurviveABenchReloadAndAccountingIsAppended) {
     std::remove(image.c_str());
     std::remove(accounting.c_str());
     rmdir(dir);
+}
+
+// A chip image must be a regular file no larger than its chip: anything else
+// is an error of the bench text that names it, and the bench loaded before
+// stays. A directory or an endless device must neither abort nor hang.
+TEST(SimLibraryFaults, ChipImagesThatAreNoRegularFileOrTooLargeAreBenchErrors) {
+    char dir[] = "/tmp/simlibs-images-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string exact = std::string(dir) + "/exact.bin";
+    const std::string large = std::string(dir) + "/large.bin";
+    std::ofstream(exact, std::ios::binary) << std::string(256, '\x5A');
+    std::ofstream(large, std::ios::binary) << std::string(257, '\x5A');
+    const std::string fifo = std::string(dir) + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+
+    Velkin vk;
+    vk.control.loadBench("adapter velkin port=0 serial=1100000007\nchip 24C02 image=" + exact + "\n");
+    EXPECT_EQ(vk.control.readChip(1100000007u, 0, 255, 1)[0], 0x5A) << "an image of the chip's size loads whole";
+
+    const struct {
+        std::string image;
+        std::string fault;
+    } cases[] = {
+        {dir, "is not a regular file"},
+        {"/dev/zero", "is not a regular file"},
+        {fifo, "is not a regular file"},
+        {large, "holds 257 bytes, more than its chip's 256"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.image);
+        try {
+            vk.control.loadBench("# images\nadapter velkin port=0 serial=1100000008\nchip 24C02 image=" + c.image +
+                                 "\n");
+            ADD_FAILURE() << "accepted";
+        } catch (const kestrane::sim::SimControlError& e) {
+            EXPECT_EQ(std::string(e.what()), "bench line 3: chip image '" + c.image + "' " + c.fault);
+        }
+        EXPECT_EQ(vk.control.adapters(), (std::vector<std::uint32_t>{1100000007u}));
+    }
+    vk.control.loadDefaultBench();
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
