@@ -23,6 +23,20 @@ protected:
         ASSERT_GT(h, 0);
         tq.control.clearTrace(kFirst);
     }
+    // Queues WREN and a one-byte page program at address (the queue cleared first).
+    void queueProgram(std::uint32_t address, std::uint8_t value) {
+        const std::uint8_t wren[1] = {0x06};
+        const std::uint8_t program[5] = {0x02, std::uint8_t(address >> 16), std::uint8_t(address >> 8),
+                                         std::uint8_t(address), value};
+        tq.spi_queue_clear(h);
+        tq.spi_queue_ss(h, 1);
+        tq.spi_queue_array(h, 1, wren);
+        tq.spi_queue_ss(h, 0);
+        tq.spi_queue_ss(h, 1);
+        tq.spi_queue_array(h, 5, program);
+        tq.spi_queue_ss(h, 0);
+    }
+
     Tamsel tq;
     int h = 0;
 };
@@ -65,16 +79,8 @@ TEST_F(TamselQueue, PerformsItemsInOrderAndReturnsBytesInQueueOrder) {
 TEST_F(TamselQueue, ShiftRepeatsTheQueueAndKeepsIt) {
     // WREN, then a one-byte page program at 0x000010, as one queue shifted twice:
     // the second shift programs again (AND), and the queue stays as it was.
-    const std::uint8_t wren[1] = {0x06};
-    const std::uint8_t program[5] = {0x02, 0x00, 0x00, 0x10, 0xF0};
-    tq.spi_queue_clear(h);
-    tq.spi_queue_ss(h, 1);
-    tq.spi_queue_array(h, 1, wren);
-    tq.spi_queue_ss(h, 0);
-    tq.spi_queue_ss(h, 1);
-    tq.spi_queue_array(h, 5, program);
-    tq.spi_queue_ss(h, 0);
-    tq.spi_queue_delay_ns(h, 5000000);  // 5 ms, longer than the page program (x scale)
+    queueProgram(0x000010, 0xF0);
+    tq.spi_queue_delay_ns(h, 5000000);  // 5 ms, longer than the page program
     ASSERT_EQ(tq.spi_batch_shift(h, 0, nullptr), 0);
     EXPECT_EQ(tq.control.readChip(kFirst, 0, 0x10, 1)[0], 0xF0);
 
@@ -115,15 +121,7 @@ TEST_F(TamselQueue, DelaysReallyElapse) {
 TEST_F(TamselQueue, BusyPollsDoNotDependOnHowFastTheHostCalls) {
     tq.control.setTimeScale(1.0);  // paced as on a bench, where the old clocks parted
     auto busyPolls = [&](bool slowHost) {
-        const std::uint8_t wren[1] = {0x06};
-        const std::uint8_t program[5] = {0x02, 0x00, 0x01, 0x00, 0x5A};
-        tq.spi_queue_clear(h);
-        tq.spi_queue_ss(h, 1);
-        tq.spi_queue_array(h, 1, wren);
-        tq.spi_queue_ss(h, 0);
-        tq.spi_queue_ss(h, 1);
-        tq.spi_queue_array(h, 5, program);
-        tq.spi_queue_ss(h, 0);
+        queueProgram(0x000100, 0x5A);
         EXPECT_EQ(tq.spi_batch_shift(h, 0, nullptr), 0);
         int busy = 0;
         while (busy < 100 && (tq.exchange(h, {0x05, 0x00})[1] & 0x01)) {
