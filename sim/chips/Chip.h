@@ -4,28 +4,31 @@
 // only what its bus carries: the libraries turn their calls into the bus events
 // below, and the chips answer as their datasheets say.
 
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace kestrane::sim {
 
-// Modelled time: what the bench has spent, never the host's clock. An adapter
-// and its chips share one clock: the link's round trips, the bits on the bus,
-// queued delays and the program's sleeps advance it, and the chips' write and
-// erase cycles run on it, so what a run models depends only on the calls it
-// makes, never on how fast the host makes them. Times are the datasheets'
-// own (unscaled).
+// Bench time, one clock per adapter, shared with its chips. The link's round
+// trips, the bits on the bus, queued delays and the program's sleeps advance
+// it, and the chips' write and erase cycles run on it. Times are the
+// datasheets' own (unscaled).
 //
-// Real-time pacing is a separate, process-wide choice: with a scale s > 0 the
-// stand-ins make a modelled time t last at least t * s on the host as well
-// (end-to-end tests that watch an operation run); with 0 they run as fast as
-// the host can (benchmarks).
+// The process-wide time scale chooses how it relates to the host's time:
+// - 0: the modelled clock alone. What a run models depends only on the calls
+//   it makes, never on how fast the host makes them (benchmarks, exact tests).
+// - s > 0: paced. Each call also lasts its time x s on the host, and the clock
+//   never falls behind the host's time since it started divided by s: the
+//   program's own time-outs run on the host's clock, so a slow host must not
+//   see a chip stay busy longer than it would on a bench (end-to-end tests).
 class SimClock {
 public:
+    SimClock();
+
     std::chrono::nanoseconds now() const;
     // Moves the clock forward (a negative or zero time does nothing).
     void advance(std::chrono::nanoseconds by);
@@ -39,7 +42,13 @@ public:
     static std::chrono::nanoseconds scaled(std::chrono::nanoseconds modelled);
 
 private:
-    std::atomic<std::int64_t> ns_{0};
+    // Takes in the host's time since the last look (with mutex_ held).
+    void followHost() const;
+
+    mutable std::mutex mutex_;
+    mutable std::int64_t ns_ = 0;
+    mutable std::int64_t hostNs_ = 0;  // the host's time so far, over the scale
+    mutable std::chrono::steady_clock::time_point lastLook_;
 };
 
 // An I2C target as the bus sees it. Addresses are 7-bit, without the R/W bit.

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <atomic>
+
 #include "sim/chips/Chip.h"
 
 namespace kestrane::sim {
@@ -6,15 +9,31 @@ namespace {
 std::atomic<double> timeScale{1.0};
 }  // namespace
 
+SimClock::SimClock() : lastLook_(std::chrono::steady_clock::now()) {}
+
+void SimClock::followHost() const
+{
+    const auto now = std::chrono::steady_clock::now();
+    const double scale = timeScale.load();
+    if (scale > 0.0)
+        hostNs_ += static_cast<std::int64_t>(static_cast<double>((now - lastLook_).count()) / scale);
+    lastLook_ = now;
+    ns_ = std::max(ns_, hostNs_);
+}
+
 std::chrono::nanoseconds SimClock::now() const
 {
-    return std::chrono::nanoseconds(ns_.load());
+    std::lock_guard<std::mutex> lock(mutex_);
+    followHost();
+    return std::chrono::nanoseconds(ns_);
 }
 
 void SimClock::advance(std::chrono::nanoseconds by)
 {
+    std::lock_guard<std::mutex> lock(mutex_);
+    followHost();
     if (by.count() > 0)
-        ns_.fetch_add(by.count());
+        ns_ += by.count();
 }
 
 const std::shared_ptr<SimClock>& SimClock::standalone()

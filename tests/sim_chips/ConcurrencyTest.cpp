@@ -14,6 +14,7 @@ namespace {
 // and flips pins from another: the chip's own lock keeps both consistent.
 TEST(ChipConcurrency, BusTrafficAndControlAccessRunTogether)
 {
+    SimClock::setScale(0.0);
     for (const char* model : {"NOR16M", "25x640", "PBF4M", "24C256"}) {
         SCOPED_TRACE(model);
         auto c = chip(model);

@@ -9,8 +9,9 @@ namespace {
 
 class I2cEepromTest : public ::testing::Test {
 protected:
-    // Busy times run on the chips' modelled clock, ended by waitOut(): no test
+    // The chips' clock alone (scale 0): a cycle ends only by waitOut(), no test
     // waits for real.
+    void SetUp() override { SimClock::setScale(0.0); }
 };
 
 // A write of the word address then data, and a random read back.

@@ -98,7 +98,7 @@ TEST(ChipModels, PeekAndPokeStayInsideTheArray)
     EXPECT_TRUE(c->peek(0x100, 1).empty());
 }
 
-TEST(SimClockTest, CyclesRunOnTheChipsClockAloneAndTheScaleOnlyPaces)
+TEST(SimClockTest, CyclesRunOnTheChipsClockWhichFollowsTheHostOnlyWhenPaced)
 {
     using namespace std::chrono;
     SimClock::setScale(0.001);
@@ -106,8 +106,8 @@ TEST(SimClockTest, CyclesRunOnTheChipsClockAloneAndTheScaleOnlyPaces)
     SimClock::setScale(-1.0);
     EXPECT_EQ(SimClock::scale(), 0.0);
 
-    // Two chips on one clock: a write cycle ends when that clock has moved on
-    // by its typical time, whatever the host's time or the scale.
+    // Scale 0, two chips on one clock: a write cycle ends when that clock has
+    // moved on by its typical time, however long the host takes.
     auto clock = std::make_shared<SimClock>();
     auto a = makeChip(chipConfigFor("24C02"), clock);
     auto b = makeChip(chipConfigFor("25x010"), clock);
@@ -124,7 +124,20 @@ TEST(SimClockTest, CyclesRunOnTheChipsClockAloneAndTheScaleOnlyPaces)
     EXPECT_EQ(clock->now(), microseconds(3500));
     clock->advance(-seconds(1));
     EXPECT_EQ(clock->now(), microseconds(3500)) << "time never runs back";
-    SimClock::setScale(1.0);
+
+    // Paced at 0.001: the clock keeps up with the host's time over the scale,
+    // and what is spent on it comes on top.
+    SimClock::setScale(0.001);
+    ASSERT_TRUE(i2cWrite(*a, 0x50, {0x00, 0x33}));
+    const auto before = clock->now();
+    std::this_thread::sleep_for(milliseconds(5));
+    EXPECT_GE(clock->now() - before, seconds(5));
+    EXPECT_FALSE(a->busy()) << "5 s of bench time ended the 3.5 ms cycle";
+    SimClock::setScale(0.0);
+    const auto paused = clock->now();
+    std::this_thread::sleep_for(milliseconds(2));
+    clock->advance(milliseconds(1));
+    EXPECT_EQ(clock->now() - paused, milliseconds(1));
 }
 }  // namespace
 
@@ -132,6 +145,7 @@ namespace {
 
 TEST(ChipPower, APowerCycleKeepsArrayAndProtectionAndForgetsVolatileState)
 {
+    SimClock::setScale(0.0);
     auto nor = chip("NOR256M-3B");
     nor->poke(0x01000000, {0x12});
     nor->poke(0x00000000, {0x34});

@@ -16,6 +16,9 @@ Bytes a4(std::uint32_t a) { return {std::uint8_t(a >> 24), std::uint8_t(a >> 16)
 
 class NorFlashTest : public ::testing::Test {
 protected:
+    // The chips' clock alone (scale 0): a cycle ends only by waitOut(), no test
+    // waits for real.
+    void SetUp() override { SimClock::setScale(0.0); }
     void program(Chip& c, std::uint32_t address, const Bytes& data)
     {
         spi(c, {WREN});

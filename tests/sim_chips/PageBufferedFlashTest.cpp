@@ -14,6 +14,9 @@ Bytes a3(std::uint32_t a) { return {std::uint8_t(a >> 16), std::uint8_t(a >> 8),
 
 class PageBufferedFlashTest : public ::testing::Test {
 protected:
+    // The chips' clock alone (scale 0): a cycle ends only by waitOut(), no test
+    // waits for real.
+    void SetUp() override { SimClock::setScale(0.0); }
     Bytes arrayRead(Chip& c, std::uint32_t deviceAddress, std::size_t n)
     {
         const Bytes miso = spi(c, cat(cat({0x03}, a3(deviceAddress)), fill(n, 0)));

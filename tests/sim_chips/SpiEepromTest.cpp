@@ -11,6 +11,9 @@ constexpr std::uint8_t WRSR = 0x01, WRITE = 0x02, READ = 0x03, WRDI = 0x04, RDSR
 
 class SpiEepromTest : public ::testing::Test {
 protected:
+    // The chips' clock alone (scale 0): a cycle ends only by waitOut(), no test
+    // waits for real.
+    void SetUp() override { SimClock::setScale(0.0); }
     void writeStatus(Chip& c, std::uint8_t value)
     {
         spi(c, {WREN});

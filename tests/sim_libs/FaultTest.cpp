@@ -130,20 +130,26 @@ TEST(SimLibraryFaults, UnplugAfterCallsAndReplug) {
 
 TEST(SimLibraryFaults, UnplugAtATimeAndWriteProtect) {
     Velkin vk;
-    vk.control.loadBench("scale 0.001\n"
-                         "adapter velkin port=0 serial=1100000001 unplug-at-ms=50\n"
-                         "chip 24C256 wp\n");
+    const char* const bench = "adapter velkin port=0 serial=1100000001 unplug-at-ms=50\nchip 24C256 wp\n";
+    vk.control.loadBench(std::string("scale 0\n") + bench);
     int h = vk.openReady(0);
     ASSERT_GT(h, 0);
     std::uint8_t frame[3] = {0x00, 0x00, 0x11};
     std::uint16_t moved = 0;
     EXPECT_EQ(vk.i2c_write_ext(h, 0x50, 0, 3, frame, &moved), 0);  // acknowledged ...
     EXPECT_EQ(vk.control.readChip(1100000001u, 0, 0, 1)[0], 0xFF);  // ... but not stored
-    // The time is the adapter's modelled time: the host's does not count ...
-    usleep(100000);
+    // Unpaced, the time is the adapter's modelled time: the host's does not count ...
+    usleep(20000);
     EXPECT_EQ(vk.i2c_bitrate(h, 100), 100);
     // ... the program's sleeps do.
     vk.sleep_ms(50);
+    EXPECT_EQ(vk.i2c_bitrate(h, 100), -6);
+
+    // Paced, bench time keeps up with the host's: 20 ms at 0.001 are 20 s.
+    vk.control.loadBench("scale 0.001\nadapter velkin port=0 serial=1100000001 unplug-at-ms=5000\n");
+    h = vk.openReady(0);
+    ASSERT_GT(h, 0);
+    usleep(20000);
     EXPECT_EQ(vk.i2c_bitrate(h, 100), -6);
 }
 

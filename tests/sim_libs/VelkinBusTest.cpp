@@ -16,7 +16,8 @@ class VelkinBus : public ::testing::Test {
 protected:
     void SetUp() override {
         vk.control.loadDefaultBench();
-        vk.control.setTimeScale(0.001);
+        // The modelled clock alone: what the chip sees depends only on the calls.
+        vk.control.setTimeScale(0.0);
         h = vk.openReady(0);
         ASSERT_GT(h, 0);
     }
