@@ -39,7 +39,7 @@ std::chrono::milliseconds NorFlash::chipEraseTime() const
 void NorFlash::powerCycle()
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    selected_ = false;
+    dropFrame();
     resetWriteEnable();
     ewsrArmed_ = false;
     fourByteMode_ = config_.addressBytes == 4;
@@ -63,56 +63,43 @@ bool NorFlash::rangeProtected(std::uint32_t start, std::uint32_t length) const
     return protectedBytes() != 0 && std::uint64_t(start) + length > protectedFrom;
 }
 
-void NorFlash::select()
+void NorFlash::beginInstruction()
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    settle();
-    selected_ = true;
-    ignored_ = false;
-    count_ = 0;
     address_ = 0;
     addressBytes_ = 0;
     dummyBytes_ = 0;
     std::fill(pageBuffer_.begin(), pageBuffer_.end(), 0xFF);
 }
 
-std::uint8_t NorFlash::transfer(std::uint8_t mosi)
+void NorFlash::opcodeTaken(bool ignored)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    settle();
-    if (!selected_)
-        return 0xFF;
-    const std::uint32_t pos = count_++;
-    if (pos == 0) {
-        opcode_ = mosi;
-        ignored_ = busyLocked() && opcode_ != RDSR;
-        // EWSR opens a status write for the one instruction that follows it.
-        statusWriteOpen_ = ewsrArmed_ && opcode_ == WRSR;
-        if (!ignored_)
-            ewsrArmed_ = false;
-        const std::uint32_t modeBytes = fourByteMode_ ? 4 : 3;
-        switch (opcode_) {
-        case READ: case PP: case SE: case BE32: case BE64:
-            addressBytes_ = modeBytes;
-            break;
-        case FAST_READ:
-            addressBytes_ = modeBytes;
-            dummyBytes_ = 1;
-            break;
-        case READ4: case PP4: case SE4: case BE32_4: case BE64_4:
-            addressBytes_ = 4;
-            break;
-        case FAST_READ4:
-            addressBytes_ = 4;
-            dummyBytes_ = 1;
-            break;
-        default:
-            break;
-        }
-        return 0xFF;
+    // EWSR opens a status write for the one instruction that follows it.
+    statusWriteOpen_ = ewsrArmed_ && opcode_ == WRSR;
+    if (!ignored)
+        ewsrArmed_ = false;
+    const std::uint32_t modeBytes = fourByteMode_ ? 4 : 3;
+    switch (opcode_) {
+    case READ: case PP: case SE: case BE32: case BE64:
+        addressBytes_ = modeBytes;
+        break;
+    case FAST_READ:
+        addressBytes_ = modeBytes;
+        dummyBytes_ = 1;
+        break;
+    case READ4: case PP4: case SE4: case BE32_4: case BE64_4:
+        addressBytes_ = 4;
+        break;
+    case FAST_READ4:
+        addressBytes_ = 4;
+        dummyBytes_ = 1;
+        break;
+    default:
+        break;
     }
-    if (ignored_)
-        return 0xFF;
+}
+
+std::uint8_t NorFlash::byteOf(std::uint32_t pos, std::uint8_t mosi)
+{
     if (opcode_ == RDSR)
         return status();
     if (opcode_ == JEDEC_ID)
@@ -220,17 +207,6 @@ void NorFlash::finish()
     default:
         break;
     }
-}
-
-void NorFlash::deselect()
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    settle();
-    if (!selected_)
-        return;
-    selected_ = false;
-    if (!ignored_ && count_ > 0)
-        finish();
 }
 
 }  // namespace kestrane::sim

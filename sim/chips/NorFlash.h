@@ -32,9 +32,6 @@ class NorFlash : public WriteEnableChip {
 public:
     NorFlash(const ChipConfig& config, std::shared_ptr<SimClock> clock);
 
-    void select() override;
-    std::uint8_t transfer(std::uint8_t mosi) override;
-    void deselect() override;
     void powerCycle() override;
 
     // Typical times.
@@ -46,20 +43,19 @@ public:
     std::chrono::milliseconds chipEraseTime() const;
 
 private:
+    void beginInstruction() override;
+    void opcodeTaken(bool ignored) override;
+    std::uint8_t byteOf(std::uint32_t pos, std::uint8_t mosi) override;
+    void finish() override;
     std::uint32_t protectedBytes() const;
     bool rangeProtected(std::uint32_t start, std::uint32_t length) const;
-    void finish();
     void erase(std::uint32_t start, std::uint32_t length, std::chrono::nanoseconds cycle);
 
     const std::uint8_t blockProtectMask_;
     bool fourByteMode_ = false;
     bool ewsrArmed_ = false;        // EWSR was the last instruction
 
-    bool selected_ = false;
-    bool ignored_ = false;
     bool statusWriteOpen_ = false;  // this WRSR follows EWSR
-    std::uint32_t count_ = 0;
-    std::uint8_t opcode_ = 0;
     std::uint32_t addressBytes_ = 0;
     std::uint32_t dummyBytes_ = 0;
     std::uint32_t address_ = 0;

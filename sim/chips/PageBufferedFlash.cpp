@@ -39,15 +39,10 @@ int bufferOf(std::uint8_t opcode)
 }  // namespace
 
 PageBufferedFlash::PageBufferedFlash(const ChipConfig& config, std::shared_ptr<SimClock> clock)
-    : MemoryChip(config, std::move(clock)), pageBits_(bitsOf(config.pageSize))
+    : SpiInstructionChip(config, std::move(clock), STATUS), pageBits_(bitsOf(config.pageSize))
 {
     for (auto& b : buffers_)
         b.assign(config.pageSize, 0xFF);
-}
-
-bool PageBufferedFlash::acceptsMode(int spiMode) const
-{
-    return spiMode == 0 || spiMode == 3;
 }
 
 std::uint32_t PageBufferedFlash::pageCount() const
@@ -93,7 +88,7 @@ std::uint8_t PageBufferedFlash::statusRegister() const
 void PageBufferedFlash::powerCycle()
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    selected_ = false;
+    dropFrame();
     for (auto& b : buffers_)
         std::fill(b.begin(), b.end(), 0xFF);
     endCycle();
@@ -105,38 +100,28 @@ std::vector<std::uint8_t> PageBufferedFlash::buffer(int number) const
     return number == 1 || number == 2 ? buffers_[number - 1] : std::vector<std::uint8_t>{};
 }
 
-void PageBufferedFlash::select()
+void PageBufferedFlash::beginInstruction()
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    selected_ = true;
-    ignored_ = false;
-    count_ = 0;
     address_ = 0;
     dummyBytes_ = 0;
     position_ = 0;
     head_.fill(0);
 }
 
-std::uint8_t PageBufferedFlash::transfer(std::uint8_t mosi)
+void PageBufferedFlash::opcodeTaken(bool /*ignored*/)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!selected_)
-        return 0xFF;
-    const std::uint32_t pos = count_++;
+    head_[0] = opcode_;
+    switch (opcode_) {
+    case BUFFER1_READ: case BUFFER2_READ: case ARRAY_READ: dummyBytes_ = 1; break;
+    case PAGE_READ: case ARRAY_READ_LEGACY: dummyBytes_ = 4; break;
+    default: dummyBytes_ = 0; break;
+    }
+}
+
+std::uint8_t PageBufferedFlash::byteOf(std::uint32_t pos, std::uint8_t mosi)
+{
     if (pos < head_.size())
         head_[pos] = mosi;
-    if (pos == 0) {
-        opcode_ = mosi;
-        ignored_ = busyLocked() && opcode_ != STATUS;
-        switch (opcode_) {
-        case BUFFER1_READ: case BUFFER2_READ: case ARRAY_READ: dummyBytes_ = 1; break;
-        case PAGE_READ: case ARRAY_READ_LEGACY: dummyBytes_ = 4; break;
-        default: dummyBytes_ = 0; break;
-        }
-        return 0xFF;
-    }
-    if (ignored_)
-        return 0xFF;
     if (opcode_ == STATUS)
         return status();
     if (opcode_ == ID)
@@ -234,16 +219,6 @@ void PageBufferedFlash::finish()
     default:
         break;
     }
-}
-
-void PageBufferedFlash::deselect()
-{
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!selected_)
-        return;
-    selected_ = false;
-    if (!ignored_ && count_ > 0)
-        finish();
 }
 
 }  // namespace kestrane::sim

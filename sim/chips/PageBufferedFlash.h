@@ -22,20 +22,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "sim/chips/MemoryChip.h"
+#include "sim/chips/SpiInstructionChip.h"
 
 namespace kestrane::sim {
 
-class PageBufferedFlash : public MemoryChip, public SpiTarget {
+class PageBufferedFlash : public SpiInstructionChip {
 public:
     PageBufferedFlash(const ChipConfig& config, std::shared_ptr<SimClock> clock);
-
-    SpiTarget* spi() override { return this; }
-
-    void select() override;
-    std::uint8_t transfer(std::uint8_t mosi) override;
-    void deselect() override;
-    bool acceptsMode(int spiMode) const override;
 
     std::uint8_t statusRegister() const override;
     void powerCycle() override;
@@ -51,21 +44,20 @@ public:
     std::chrono::milliseconds chipEraseTime() const;
 
 private:
+    void beginInstruction() override;
+    void opcodeTaken(bool ignored) override;
+    std::uint8_t byteOf(std::uint32_t pos, std::uint8_t mosi) override;
+    void finish() override;
     std::uint8_t status() const;
     std::uint32_t pageCount() const;
     std::uint32_t pageOf(std::uint32_t address) const;
     std::uint32_t offsetOf(std::uint32_t address) const;
     void program(int buffer, std::uint32_t page, bool erase);
     void erasePages(std::uint32_t first, std::uint32_t count, std::chrono::nanoseconds cycle);
-    void finish();
 
     unsigned pageBits_ = 0;
     std::array<std::vector<std::uint8_t>, 2> buffers_;
 
-    bool selected_ = false;
-    bool ignored_ = false;
-    std::uint32_t count_ = 0;
-    std::uint8_t opcode_ = 0;
     std::array<std::uint8_t, 4> head_{};  // opcode and the 3 bytes after it
     std::uint32_t address_ = 0;
     std::uint32_t dummyBytes_ = 0;

@@ -20,7 +20,7 @@ SpiEeprom::SpiEeprom(const ChipConfig& config, std::shared_ptr<SimClock> clock)
 void SpiEeprom::powerCycle()
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    selected_ = false;
+    dropFrame();
     resetWriteEnable();
 }
 
@@ -34,38 +34,27 @@ bool SpiEeprom::pageProtected(std::uint32_t pageBase) const
     }
 }
 
-void SpiEeprom::select()
+void SpiEeprom::beginInstruction()
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    settle();
-    selected_ = true;
-    ignored_ = false;
-    count_ = 0;
     address_ = 0;
     highBit_ = 0;
     std::fill(latched_.begin(), latched_.end(), false);
 }
 
-std::uint8_t SpiEeprom::transfer(std::uint8_t mosi)
+std::uint8_t SpiEeprom::opcodeOf(std::uint8_t byte)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    settle();
-    if (!selected_)
-        return 0xFF;
-    const std::uint32_t pos = count_++;
-    const std::uint32_t addressBytes = static_cast<std::uint32_t>(config_.addressBytes);
-    if (pos == 0) {
-        opcode_ = mosi;
-        // The 4 Kbit part with one address byte: A8 is bit 3 of READ/WRITE.
-        if (addressBytes == 1 && config_.sizeBytes > 256 && ((mosi & 0xF7) == READ || (mosi & 0xF7) == WRITE)) {
-            highBit_ = (mosi & 0x08) ? 0x100 : 0;
-            opcode_ = mosi & 0xF7;
-        }
-        ignored_ = busyLocked() && opcode_ != RDSR;
-        return 0xFF;
+    // The 4 Kbit part with one address byte: A8 is bit 3 of READ/WRITE.
+    const std::uint8_t plain = byte & 0xF7;
+    if (config_.addressBytes == 1 && config_.sizeBytes > 256 && (plain == READ || plain == WRITE)) {
+        highBit_ = (byte & 0x08) ? 0x100 : 0;
+        return plain;
     }
-    if (ignored_)
-        return 0xFF;
+    return byte;
+}
+
+std::uint8_t SpiEeprom::byteOf(std::uint32_t pos, std::uint8_t mosi)
+{
+    const std::uint32_t addressBytes = static_cast<std::uint32_t>(config_.addressBytes);
     switch (opcode_) {
     case RDSR:
         return status();
@@ -122,14 +111,9 @@ void SpiEeprom::finishWriteStatus()
     accept(timeOr(config_.programTimeUs, writeCycle));
 }
 
-void SpiEeprom::deselect()
+void SpiEeprom::finish()
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    settle();
-    if (!selected_)
-        return;
-    selected_ = false;
-    if (ignored_ || count_ == 0 || takeWriteEnable(opcode_, count_))
+    if (takeWriteEnable(opcode_, count_))
         return;
     switch (opcode_) {
     case WRITE:

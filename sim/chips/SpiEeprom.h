@@ -21,23 +21,20 @@ class SpiEeprom : public WriteEnableChip {
 public:
     SpiEeprom(const ChipConfig& config, std::shared_ptr<SimClock> clock);
 
-    void select() override;
-    std::uint8_t transfer(std::uint8_t mosi) override;
-    void deselect() override;
     void powerCycle() override;
 
     // Typical write cycle of a page or of the status register.
     static constexpr std::chrono::microseconds writeCycle{3500};
 
 private:
+    void beginInstruction() override;
+    std::uint8_t opcodeOf(std::uint8_t byte) override;
+    std::uint8_t byteOf(std::uint32_t pos, std::uint8_t mosi) override;
+    void finish() override;
     bool pageProtected(std::uint32_t pageBase) const;
     void finishWrite();
     void finishWriteStatus();
 
-    bool selected_ = false;
-    bool ignored_ = false;          // instruction that arrived while busy
-    std::uint32_t count_ = 0;       // bytes clocked since CS fell
-    std::uint8_t opcode_ = 0;
     std::uint32_t highBit_ = 0;     // address bit 8 taken from the instruction
     std::uint32_t address_ = 0;
     std::uint8_t statusValue_ = 0;

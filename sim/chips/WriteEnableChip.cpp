@@ -4,15 +4,10 @@ namespace kestrane::sim {
 
 WriteEnableChip::WriteEnableChip(const ChipConfig& config, std::shared_ptr<SimClock> clock,
                                  std::uint8_t nonVolatileMask)
-    : MemoryChip(config, std::move(clock)),
+    : SpiInstructionChip(config, std::move(clock), RDSR),
       nonVolatileMask_(nonVolatileMask),
       nonVolatile_(config.initialStatus & nonVolatileMask)
 {
-}
-
-bool WriteEnableChip::acceptsMode(int spiMode) const
-{
-    return spiMode == 0 || spiMode == 3;
 }
 
 void WriteEnableChip::settle()

@@ -5,24 +5,21 @@
 // WIP (bit 0, a cycle running), WEL (bit 1) and the chip's non-volatile bits
 // (block protection, SRWD/WPEN); WREN 06 and WRDI 04, each taken when CS
 // rises after exactly its one byte; WEL cleared when a cycle it opened
-// completes, or at once when the chip refuses an instruction; SPI modes 0
-// and 3. Everything protected is used with mutex_ held.
+// completes, or at once when the chip refuses an instruction. Everything
+// protected is used with mutex_ held.
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
 
-#include "sim/chips/MemoryChip.h"
+#include "sim/chips/SpiInstructionChip.h"
 
 namespace kestrane::sim {
 
-class WriteEnableChip : public MemoryChip, public SpiTarget {
+class WriteEnableChip : public SpiInstructionChip {
 public:
     // nonVolatileMask: the status bits the chip keeps (and a status write sets).
     WriteEnableChip(const ChipConfig& config, std::shared_ptr<SimClock> clock, std::uint8_t nonVolatileMask);
-
-    SpiTarget* spi() override { return this; }
-    bool acceptsMode(int spiMode) const override;
 
     std::uint8_t statusRegister() const override;
     void setStatusRegister(std::uint8_t value) override;
@@ -30,8 +27,8 @@ public:
 protected:
     static constexpr std::uint8_t WREN = 0x06, WRDI = 0x04, RDSR = 0x05;
 
-    // Brings WEL up to date with the cycle: call first in every bus event.
-    void settle();
+    // Brings WEL up to date with the cycle.
+    void settle() override;
     // The status byte as RDSR answers it now.
     std::uint8_t status() const;
     // WREN and WRDI: true when the instruction was one of them.
