@@ -23,7 +23,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <ctime>
+#include <fstream>
 #include <limits>
+#include <sstream>
 #include <vector>
 
 #include "tests/flash/FlashBench.h"
@@ -70,7 +72,7 @@ struct Case {
 const Case NOR_TAMSEL{"T-NOR16M", 3, TAMSEL, Bus::Spi, 40000, 2 * 1024 * 1024, 256, 3, 700e-6, 5.0};
 const Case NOR_VELKIN{"T-NOR16M", 0, VELKIN, Bus::Spi, 8000, 2 * 1024 * 1024, 256, 3, 700e-6, 5.0};
 const Case EEPROM256_I2C{"T-24C256", 1, VELKIN, Bus::I2c, 400, 32 * 1024, 64, 2, 3500e-6, 0.0};
-const Case EEPROM64_I2C{"B-24C64", 2, VELKIN, Bus::I2c, 400, 8 * 1024, 32, 2, 3500e-6, 0.0};
+const Case EEPROM64_I2C{"24C64", 2, VELKIN, Bus::I2c, 400, 8 * 1024, 32, 2, 3500e-6, 0.0};
 
 // Adapter indices: Velkin adapters in port order, then Tamsel.
 const char* const BENCH = "scale 0\n"
@@ -79,21 +81,13 @@ const char* const BENCH = "scale 0\n"
                           "adapter velkin port=2 serial=1100000003\nchip 24C64 i2c=0x50\n"
                           "adapter tamsel port=0 serial=2200000001 speed=high\nchip NOR16M ss=0\n";
 
-// The 64 Kbit EEPROM as our part library describes it.
-const char* const BENCH_PARTS = R"(<?xml version="1.0"?>
-<devices>
-  <device>
-    <deviceName>B-24C64</deviceName>
-    <manufacturerName>Bench</manufacturerName>
-    <deviceAlgorithm>I2C EEPROM</deviceAlgorithm>
-    <capacity>8 * 1024</capacity>
-    <addressWidth>2</addressWidth>
-    <writeSize>32</writeSize>
-    <writeTime>7500</writeTime>
-    <maxBitrate>400</maxBitrate>
-  </device>
-</devices>
-)";
+// Our part library's I2C EEPROMs (the 64 Kbit case is its 24C64).
+std::string libraryI2cParts() {
+    std::ifstream in(KESTRANE_PARTS_SOURCE_DIR "/i2c-eeprom-24.xml");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 // One slave-select frame or I2C transaction, and the chip's cycle after it.
 struct Frame {
@@ -164,7 +158,7 @@ Floors floorsOf(const Case& c) {
 
 void programVerify(benchmark::State& state, const Case& c) {
     FlashBench bench(BENCH);
-    if (!bench.loadParts(TEST_PARTS) || !bench.loadParts(BENCH_PARTS) || !bench.select(c.part, c.kHz, {c.adapter})) {
+    if (!bench.loadParts(TEST_PARTS) || !bench.loadParts(libraryI2cParts()) || !bench.select(c.part, c.kHz, {c.adapter})) {
         state.SkipWithError("the part could not be selected");
         return;
     }

@@ -4,10 +4,10 @@
 // only what its bus carries: the libraries turn their calls into the bus events
 // below, and the chips answer as their datasheets say.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -22,7 +22,7 @@ namespace kestrane::sim {
 // - 0: the modelled clock alone. What a run models depends only on the calls
 //   it makes, never on how fast the host makes them (benchmarks, exact tests).
 // - s > 0: paced. Each call also lasts its time x s on the host, and the clock
-//   never falls behind the host's time since it started divided by s: the
+//   never falls behind the host's time since it was made divided by s: the
 //   program's own time-outs run on the host's clock, so a slow host must not
 //   see a chip stay busy longer than it would on a bench (end-to-end tests).
 class SimClock {
@@ -42,13 +42,11 @@ public:
     static std::chrono::nanoseconds scaled(std::chrono::nanoseconds modelled);
 
 private:
-    // Takes in the host's time since the last look (with mutex_ held).
-    void followHost() const;
+    // Catches up with the host's time since the clock was made, when paced.
+    std::int64_t followHost() const;
 
-    mutable std::mutex mutex_;
-    mutable std::int64_t ns_ = 0;
-    mutable std::int64_t hostNs_ = 0;  // the host's time so far, over the scale
-    mutable std::chrono::steady_clock::time_point lastLook_;
+    const std::chrono::steady_clock::time_point made_;
+    mutable std::atomic<std::int64_t> ns_{0};
 };
 
 // An I2C target as the bus sees it. Addresses are 7-bit, without the R/W bit.

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <atomic>
 
 #include "sim/chips/Chip.h"
 
@@ -9,31 +8,31 @@ namespace {
 std::atomic<double> timeScale{1.0};
 }  // namespace
 
-SimClock::SimClock() : lastLook_(std::chrono::steady_clock::now()) {}
+SimClock::SimClock() : made_(std::chrono::steady_clock::now()) {}
 
-void SimClock::followHost() const
+std::int64_t SimClock::followHost() const
 {
-    const auto now = std::chrono::steady_clock::now();
+    std::int64_t ns = ns_.load();
     const double scale = timeScale.load();
-    if (scale > 0.0)
-        hostNs_ += static_cast<std::int64_t>(static_cast<double>((now - lastLook_).count()) / scale);
-    lastLook_ = now;
-    ns_ = std::max(ns_, hostNs_);
+    if (scale <= 0.0)
+        return ns;
+    const auto host = std::chrono::steady_clock::now() - made_;
+    const auto paced = static_cast<std::int64_t>(static_cast<double>(host.count()) / scale);
+    while (ns < paced && !ns_.compare_exchange_weak(ns, paced)) {
+    }
+    return std::max(ns, paced);
 }
 
 std::chrono::nanoseconds SimClock::now() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    followHost();
-    return std::chrono::nanoseconds(ns_);
+    return std::chrono::nanoseconds(followHost());
 }
 
 void SimClock::advance(std::chrono::nanoseconds by)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
     followHost();
     if (by.count() > 0)
-        ns_ += by.count();
+        ns_.fetch_add(by.count());
 }
 
 const std::shared_ptr<SimClock>& SimClock::standalone()
