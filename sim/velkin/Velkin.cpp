@@ -82,6 +82,26 @@ void fillVersion(void* record, const Adapter* adapter) {
     put16(record, 6, adapter->config().requiresSoftware);
 }
 
+// One I2C transfer export: traced and checked alike for both directions;
+// transfer(adapter, &moved) moves the bytes and returns the I2C status.
+template <typename Transfer>
+int i2cTransfer(const char* name, int handle, std::uint16_t address, std::uint16_t flags, std::uint16_t count,
+                const void* data, std::uint16_t* movedOut, Transfer&& transfer) {
+    if (movedOut) *movedOut = 0;
+    char trace[64];
+    std::snprintf(trace, sizeof trace, "%s %02X %u %u", name, unsigned(address), unsigned(flags), unsigned(count));
+    Call call(handle, trace);
+    if (!call) return call.status();
+    Adapter& a = call.adapter();
+    if (!(a.configured & kConfigI2c)) return VK_NOT_ENABLED;
+    if (count && !data) return VK_BAD_PARAMETER;
+    a.roundTrip();
+    int moved = 0;
+    int status = transfer(a, &moved);
+    if (movedOut) *movedOut = std::uint16_t(moved);
+    return status;
+}
+
 }  // namespace
 
 namespace kestrane::sim {
@@ -237,38 +257,14 @@ int c_vk_spi_write(int handle, std::uint16_t outCount, const std::uint8_t* out,
 
 int c_vk_i2c_write_ext(int handle, std::uint16_t address, std::uint16_t flags, std::uint16_t count,
                        const std::uint8_t* data, std::uint16_t* written) {
-    if (written) *written = 0;
-    char trace[64];
-    std::snprintf(trace, sizeof trace, "i2c_write_ext %02X %u %u", unsigned(address), unsigned(flags),
-                  unsigned(count));
-    Call call(handle, trace);
-    if (!call) return call.status();
-    Adapter& a = call.adapter();
-    if (!(a.configured & kConfigI2c)) return VK_NOT_ENABLED;
-    if (count && !data) return VK_BAD_PARAMETER;
-    a.roundTrip();
-    int moved = 0;
-    int status = a.i2cWrite(address, flags, data, count, &moved);
-    if (written) *written = std::uint16_t(moved);
-    return status;
+    return i2cTransfer("i2c_write_ext", handle, address, flags, count, data, written,
+                       [&](Adapter& a, int* moved) { return a.i2cWrite(address, flags, data, count, moved); });
 }
 
 int c_vk_i2c_read_ext(int handle, std::uint16_t address, std::uint16_t flags, std::uint16_t count,
                       std::uint8_t* data, std::uint16_t* read) {
-    if (read) *read = 0;
-    char trace[64];
-    std::snprintf(trace, sizeof trace, "i2c_read_ext %02X %u %u", unsigned(address), unsigned(flags),
-                  unsigned(count));
-    Call call(handle, trace);
-    if (!call) return call.status();
-    Adapter& a = call.adapter();
-    if (!(a.configured & kConfigI2c)) return VK_NOT_ENABLED;
-    if (count && !data) return VK_BAD_PARAMETER;
-    a.roundTrip();
-    int moved = 0;
-    int status = a.i2cRead(address, flags, data, count, &moved);
-    if (read) *read = std::uint16_t(moved);
-    return status;
+    return i2cTransfer("i2c_read_ext", handle, address, flags, count, data, read,
+                       [&](Adapter& a, int* moved) { return a.i2cRead(address, flags, data, count, moved); });
 }
 
 #if !defined(KESTRANE_SIM_MISSING_EXPORT)
