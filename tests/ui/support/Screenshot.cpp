@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
+#include <wx/dcclient.h>
 #include <wx/image.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
@@ -32,12 +32,16 @@ void showAndPaint(wxWindow* window)
 bool saveWindowPng(wxWindow* window, const std::string& path)
 {
     showAndPaint(window);
+    // Grabbed from the top-level window's own surface: a screen context on
+    // GTK 3 keeps giving the first picture it took.
+    wxWindow* top = wxGetTopLevelParent(window);
     const wxRect area = window->GetScreenRect();
+    const wxPoint offset = area.GetPosition() - top->GetScreenPosition();
     wxBitmap picture(area.GetWidth(), area.GetHeight(), 24);
     {
         wxMemoryDC memory(picture);
-        wxScreenDC screen;
-        memory.Blit(0, 0, area.GetWidth(), area.GetHeight(), &screen, area.GetX(), area.GetY());
+        wxWindowDC source(top);
+        memory.Blit(0, 0, area.GetWidth(), area.GetHeight(), &source, offset.x, offset.y);
     }
     return picture.ConvertToImage().SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
 }
