@@ -16,6 +16,22 @@ std::string join(const std::string& word, std::initializer_list<long> values)
 
 int TestUserInterface::run(int, char**) { return 0; }
 
+void TestUserInterface::resetProgressDisplay() { events.push_back("resetProgressDisplay"); }
+
+void TestUserInterface::setTargetPower(bool on, const std::vector<int>& adapters)
+{
+    events.push_back(join("setTargetPower", {on}));
+    for (int adapter : adapters)
+        sigSetTargetPower(on ? 1 : 0, adapter);
+}
+
+void TestUserInterface::drainRemovedAdapters()
+{
+    events.push_back("drainRemovedAdapters");
+    if (onDrain)
+        onDrain();
+}
+
 void TestUserInterface::queueMessage(const Exception& error, int adapter)
 {
     events.push_back(join("message", {adapter, error.code}) + " " + error.message);
