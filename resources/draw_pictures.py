@@ -105,13 +105,15 @@ class Canvas:
         ys = [p[1] for p in points]
         self.fill(inside, colour, (min(xs), min(ys), max(xs), max(ys)))
 
-    def text(self, x, y, cell, word, colour, gap=1):
+    def text(self, x, y, cell, word, colour, gap=1, tall=None):
+        """Blocky letters of cell-wide squares (or tall-high rectangles)."""
+        tall = tall or cell
         for letter in word:
             rows = FONT[letter]
             for r, row in enumerate(rows):
                 for c, mark in enumerate(row):
                     if mark == "X":
-                        self.rect(x + c * cell, y + r * cell, x + (c + 1) * cell, y + (r + 1) * cell, colour)
+                        self.rect(x + c * cell, y + r * tall, x + (c + 1) * cell, y + (r + 1) * tall, colour)
             x += (len(rows[0]) + gap) * cell
 
     def recolour(self, change):
@@ -251,7 +253,7 @@ def mark(c, x, y, size):
 def maker_logo():
     c = Canvas(146, 32)
     mark(c, 1, 1, 30)
-    c.text(38, 6, 3, "ORVANTA", NAVY)
+    c.text(38, 4, 2.4, "ORVANTA", NAVY, tall=3.4)
     return c
 
 
