@@ -29,11 +29,10 @@ void showAndPaint(wxWindow* window)
 
 }  // namespace
 
-bool saveWindowPng(wxWindow* window, const std::string& path)
+wxImage grabWindow(wxWindow* window)
 {
-    showAndPaint(window);
-    // Grabbed from the top-level window's own surface: a screen context on
-    // GTK 3 keeps giving the first picture it took.
+    // Taken from the top-level window's own surface: a screen context on GTK 3
+    // keeps giving the first picture it took.
     wxWindow* top = wxGetTopLevelParent(window);
     const wxRect area = window->GetScreenRect();
     const wxPoint offset = area.GetPosition() - top->GetScreenPosition();
@@ -43,7 +42,13 @@ bool saveWindowPng(wxWindow* window, const std::string& path)
         wxWindowDC source(top);
         memory.Blit(0, 0, area.GetWidth(), area.GetHeight(), &source, offset.x, offset.y);
     }
-    return picture.ConvertToImage().SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
+    return picture.ConvertToImage();
+}
+
+bool saveWindowPng(wxWindow* window, const std::string& path)
+{
+    showAndPaint(window);
+    return grabWindow(window).SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
 }
 
 void saveScreen(wxWindow* window, const std::string& name)

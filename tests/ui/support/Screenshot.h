@@ -2,6 +2,7 @@
 
 // Saving windows as PNG pictures, as a person sees them on the screen.
 //
+// grabWindow returns what the window shows now (already shown and painted).
 // saveWindowPng grabs the window's area of the screen, so the window must be
 // shown and on top (under Xvfb there is no window manager and nothing else is).
 // saveScreen does the same into $KESTRANE_SCREENS_DIR/<name>.png when that
@@ -10,10 +11,13 @@
 
 #include <string>
 
+#include <wx/image.h>
+
 class wxWindow;
 
 namespace orvanta::kestrane::gui::tests {
 
+wxImage grabWindow(wxWindow* window);
 bool saveWindowPng(wxWindow* window, const std::string& path);
 void saveScreen(wxWindow* window, const std::string& name);
 

@@ -3,11 +3,11 @@
 
 #include <gtest/gtest.h>
 #include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
 #include <wx/sizer.h>
 
 #include "tests/ui/support/FakeModels.h"
 #include "tests/ui/support/GuiTest.h"
+#include "tests/ui/support/Screenshot.h"
 #include "tests/ui/support/TestUserInterface.h"
 #include "ui/wx/widgets/AdapterPanel.h"
 
@@ -159,17 +159,14 @@ TEST_F(AdapterPanelTest, RemoveButtonHoverFrameFollowsPointerAndFocus)
     send(wxEVT_ENTER_WINDOW);
     EXPECT_TRUE(panel->removeHover);
     yieldFor(100);
-    // The frame is on the screen, one pixel out from the button's corner.
-    const wxPoint corner = panel->removeButton->GetScreenPosition() - wxPoint(2, 2);
-    wxBitmap grab(1, 1, 24);
-    {
-        wxMemoryDC memory(grab);
-        wxScreenDC screen;
-        memory.Blit(0, 0, 1, 1, &screen, corner.x, corner.y);
-    }
-    EXPECT_EQ(pixel(grab.ConvertToImage(), 0, 0), wxColour(128, 128, 128));
+    // The frame is on the panel, one pixel out from the button's corner.
+    const wxRect button = panel->removeButton->GetRect();
+    EXPECT_EQ(pixel(grabWindow(panel), button.x - 2, button.y - 2), wxColour(128, 128, 128));
+    EXPECT_EQ(pixel(grabWindow(panel), button.x - 1, button.y - 1), *wxWHITE);
     send(wxEVT_LEAVE_WINDOW);
     EXPECT_FALSE(panel->removeHover);
+    yieldFor(100);
+    EXPECT_EQ(pixel(grabWindow(panel), button.x - 2, button.y - 2), *wxWHITE);
     send(wxEVT_SET_FOCUS);
     EXPECT_TRUE(panel->removeHover);
     send(wxEVT_KILL_FOCUS);
