@@ -1,11 +1,10 @@
 #include "ui/TransactionLog.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "data/Exception.h"
+#include "util/OutputFile.h"
 
 namespace orvanta::kestrane::gui::ui::_ {
 
@@ -35,48 +34,39 @@ std::string formatSeconds(const platform::LocalTime& t)
     return text;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
+// The export goes through the data files' output: written beside the old log
+// and moved into place when complete, never blocking on a FIFO.
 class CsvWriter {
 public:
-    CsvWriter(const std::string& path) : path(path), file(std::fopen(path.c_str(), "wb")) {}
+    CsvWriter(const std::string& path) : path(path) { open = out.open(path); }
 
-    bool isOpen() const { return file != nullptr; }
+    bool isOpen() const { return open; }
 
     void line(const std::string& text)
     {
-        put(text);
-        put(LINE_END);
+        out.write(text.data(), text.size());
+        out.write(LINE_END, 2);
+        if (out.failed())
+            fail();
     }
 
     void close()
     {
-        std::FILE* f = file.release();
-        errno = 0;
-        if (std::fclose(f) != 0)
-            fail(errno);
+        if (!out.finish())
+            fail();
     }
 
 private:
-    void put(const std::string& text)
+    [[noreturn]] void fail()
     {
-        if (text.empty())
-            return;
-        errno = 0;
-        if (std::fwrite(text.data(), 1, text.size(), file.get()) != text.size() || std::ferror(file.get()))
-            fail(errno);
-    }
-
-    [[noreturn]] void fail(int error)
-    {
+        const int error = out.errorNumber();
         const std::string reason = error != 0 ? std::strerror(error) : "write error";
         throw _Exception("Problem writing " + std::string(EXPORT_WHAT) + " file " + path + ": " + reason + ".", 2);
     }
 
     std::string path;
-    std::unique_ptr<std::FILE, FileCloser> file;
+    util::_::_OutputFile out;
+    bool open = false;
 };
 
 }  // namespace

@@ -2,47 +2,162 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orvanta::kestrane::gui::util::_ {
 
+namespace {
+
+// Blocks at least this large skip the buffer: copying them first gains nothing.
+constexpr std::size_t DIRECT_WRITE = 64 * 1024;
+// As many links as the system itself follows before it gives up.
+constexpr int MAXIMUM_LINKS = 40;
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file that a path names in the end, every symbolic link followed: a
+// save replaces that file, and the links keep pointing at it. Empty, with
+// errno set, when the links do not end.
+std::string followLinks(std::string path) {
+    for (int links = 0; links <= MAXIMUM_LINKS; ++links) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        char target[PATH_MAX];
+        const ssize_t n = ::readlink(path.c_str(), target, sizeof target);
+        if (n <= 0 || std::size_t(n) >= sizeof target) return path;  // the open will tell what is wrong
+        const std::string next(target, std::size_t(n));
+        path = next[0] == '/' ? next : folderOf(path) + "/" + next;
+    }
+    errno = ELOOP;
+    return std::string();
+}
+
+// Non-blocking only for the open itself: a FIFO without a reader would hang it.
+int openWithoutBlocking(const char* path, int flags, mode_t mode) {
+    const int fd = ::open(path, flags | O_WRONLY | O_CLOEXEC | O_NONBLOCK, mode);
+    if (fd < 0) return -1;
+    const int status = ::fcntl(fd, F_GETFL);
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        const int number = errno;
+        ::close(fd);
+        errno = number;
+        return -1;
+    }
+    return fd;
+}
+
+// A new file beside the target, hidden and named after it. It starts private
+// when it will replace a file, whose owner and permissions it then takes
+// (the owner first: changing it clears the set-id bits); a new file gets what
+// a plain create would give it.
+int createBeside(const std::string& target, const struct stat* old, std::string& created) {
+    const std::size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
+    // Short enough for the longest name the folder takes, with room for the suffix.
+    const std::string name = target.substr(folder.size()).substr(0, NAME_MAX - 16);
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, ".%08x~", unsigned(random()));
+        const std::string path = folder + "." + name + suffix;
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, old ? 0600 : 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return -1;
+        }
+        if (old) {
+            if (::fchown(fd, old->st_uid, old->st_gid) != 0) {
+                // Not ours to give away: the replacement stays ours, like a file we create.
+            }
+            ::fchmod(fd, old->st_mode & 07777);
+        }
+        created = path;
+        return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+}  // namespace
+
 _OutputFile::_OutputFile() = default;
 
 _OutputFile::~_OutputFile() {
+    discard();
+}
+
+void _OutputFile::discard() {
     if (fd >= 0) ::close(fd);
+    fd = -1;
+    if (!temporaryPath.empty()) ::unlink(temporaryPath.c_str());
+    temporaryPath.clear();
+    targetPath.clear();
+}
+
+void _OutputFile::fail(int number) {
+    if (error == 0) error = number != 0 ? number : EIO;
 }
 
 bool _OutputFile::open(const std::string& path) {
-    if (fd >= 0) ::close(fd);
-    // Non-blocking only for the open: a FIFO without a reader would hang it.
-    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
-    error = false;
+    discard();
+    error = 0;
     used = 0;
-    if (fd < 0) return false;
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        ::close(fd);
-        fd = -1;
+    const std::string target = followLinks(path);
+    if (target.empty()) {
+        fail(errno);
+        return false;
+    }
+    struct stat st {};
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (!exists && errno != ENOENT) {
+        fail(errno);
+        return false;
+    }
+    if (!exists || S_ISREG(st.st_mode)) {
+        fd = createBeside(target, exists ? &st : nullptr, temporaryPath);
+        if (fd >= 0) {
+            targetPath = target;
+        } else if (exists && (errno == EACCES || errno == EPERM)) {
+            // A writable file in a folder that is not: as before, or no save at all.
+            fd = openWithoutBlocking(target.c_str(), O_TRUNC, 0666);
+        }
+    } else {
+        fd = openWithoutBlocking(target.c_str(), O_CREAT | O_TRUNC, 0666);
+    }
+    if (fd < 0) {
+        fail(errno);
         return false;
     }
     if (!buffer) buffer.reset(new char[capacity]);
     return true;
 }
 
-void _OutputFile::flush() {
+void _OutputFile::writeOut(const char* src, std::size_t n) {
     std::size_t done = 0;
-    while (!error && done < used) {
-        const ssize_t n = ::write(fd, buffer.get() + done, used - done);
-        if (n > 0) {
-            done += static_cast<std::size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
+    while (error == 0 && done < n) {
+        const ssize_t count = ::write(fd, src + done, n - done);
+        if (count > 0) {
+            done += static_cast<std::size_t>(count);
+        } else if (count < 0 && errno == EINTR) {
             continue;
         } else {
-            error = true;  // disk full, I/O error, or a write that makes no progress
+            fail(count < 0 ? errno : ENOSPC);  // a write that makes no progress
         }
     }
+}
+
+void _OutputFile::flush() {
+    writeOut(buffer.get(), used);
     used = 0;
 }
 
@@ -52,22 +167,30 @@ char* _OutputFile::space(std::size_t n) {
 }
 
 void _OutputFile::write(const char* src, std::size_t n) {
-    while (n > 0) {
-        if (used == capacity) flush();
-        const std::size_t count = std::min(n, capacity - used);
-        std::memcpy(buffer.get() + used, src, count);
-        used += count;
-        src += count;
-        n -= count;
+    if (n >= DIRECT_WRITE) {
+        flush();
+        writeOut(src, n);
+        return;
     }
+    if (capacity - used < n) flush();
+    std::memcpy(buffer.get() + used, src, n);
+    used += n;
 }
 
 bool _OutputFile::finish() {
     if (fd < 0) return false;
     flush();
-    if (::close(fd) != 0) error = true;
+    const bool replacing = !temporaryPath.empty();
+    // On the disk before it replaces the old file: else a crash soon after
+    // could leave the name on an empty file. It also reports what the system
+    // could only find out when writing back.
+    if (replacing && error == 0 && ::fsync(fd) != 0) fail(errno);
+    if (::close(fd) != 0) fail(errno);
     fd = -1;
-    return !error;
+    if (replacing && error == 0 && ::rename(temporaryPath.c_str(), targetPath.c_str()) != 0) fail(errno);
+    if (error == 0) temporaryPath.clear();
+    discard();
+    return error == 0;
 }
 
 }  // namespace orvanta::kestrane::gui::util::_

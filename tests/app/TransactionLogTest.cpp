@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <clocale>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "../util/TestFiles.h"
 #include "data/Exception.h"
 #include "ui/TransactionLog.h"
 
@@ -155,6 +159,48 @@ TEST(TransactionLogFailure, AWriteThatFailsAfterTheOpenIsReportedNotSuccess)
         EXPECT_EQ(error.message.rfind("Problem writing Transaction log dump file /dev/full: ", 0), 0u)
             << error.message;
         EXPECT_EQ(error.message.back(), '.');
+    }
+}
+
+// Everything of a short log is still buffered when the file is closed: the
+// failure shows only there, and must not pass for success.
+TEST(TransactionLogFailure, AFailureAtTheCloseIsReported)
+{
+    if (::access("/dev/full", W_OK) != 0)
+        GTEST_SKIP() << "no /dev/full here";
+    try {
+        writeTransactionLog("/dev/full", {entry(0, at(2008, 7, 18, 1, 2, 3, 0), "one", 0)},
+                            at(2008, 7, 18, 14, 5, 0, 0));
+        FAIL() << "a failed close was taken for success";
+    } catch (const _Exception& error) {
+        EXPECT_EQ(error.code, 2);
+        EXPECT_EQ(error.message, "Problem writing Transaction log dump file /dev/full: " +
+                                     std::string(std::strerror(ENOSPC)) + ".");
+    }
+}
+
+TEST_F(TransactionLogExport, AFailedExportKeepsTheOldLogAndLeavesNothingElse)
+{
+    const auto file = folder / "log.csv";
+    std::ofstream(file) << "old log";
+    std::vector<TransactionLogEntry> log(2000, entry(0, at(2008, 7, 18, 1, 2, 3, 0), std::string(100, 'a'), 0));
+    {
+        kestrane_test::FileSizeLimit full(64 * 1024);
+        EXPECT_THROW(writeTransactionLog(file.string(), log, exportTime), _Exception);
+    }
+    EXPECT_EQ(readFile(file), "old log");
+    EXPECT_EQ(kestrane_test::namesIn(folder), std::set<std::string>{"log.csv"});
+}
+
+TEST_F(TransactionLogExport, AFifoWithoutAReaderFailsInsteadOfHanging)
+{
+    const auto fifo = folder / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    try {
+        writeTransactionLog(fifo.string(), {}, exportTime);
+        FAIL() << "no error";
+    } catch (const _Exception& error) {
+        EXPECT_EQ(error.message, couldNotWriteMessage("Transaction log dump", fifo.string()));
     }
 }
 

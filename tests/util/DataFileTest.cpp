@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -142,6 +145,157 @@ TEST(DataFiles, SaveThatFailsAfterTheOpenIsReportedAsFailed) {
                 << "type " << type << ", " << n << " bytes";
         }
     }
+}
+
+const int SAVE_TYPES[] = {DATA_FILE_TYPE_INTEL_HEX, DATA_FILE_TYPE_SRECORD, DATA_FILE_TYPE_BINARY};
+
+std::filesystem::perms permissionsOf(const std::string& path) {
+    return std::filesystem::status(path).permissions();
+}
+
+// A save that fails part way (here: the disk fills) leaves the file it was
+// to replace as it was, and no partial file beside it; one that succeeds
+// replaces it whole and keeps its permissions.
+TEST(DataFiles, FailedSaveLeavesTheOldFileAndNothingElse) {
+    using std::filesystem::perms;
+    _PagedBuffer buffer(0);
+    fillBuffer(buffer, testBytes(1 << 20));
+    for (int type : SAVE_TYPES) {
+        TempDir dir;
+        const std::string path = dir.file("image");
+        writeFile(path, "old content");
+        std::filesystem::permissions(path, perms::owner_read | perms::owner_write | perms::group_read);
+        {
+            FileSizeLimit full(64 * 1024);
+            EXPECT_EQ(createDataFile(type)->write(path, buffer), DATA_FILE_OPEN_FAILED) << type;
+        }
+        EXPECT_EQ(readFile(path), "old content") << type;
+        EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"image"}) << type;
+
+        ASSERT_EQ(createDataFile(type)->write(path, buffer), DATA_FILE_OK) << type;
+        _PagedBuffer back(0);
+        EXPECT_EQ(createDataFile(type)->read(path, back), DATA_FILE_OK) << type;
+        EXPECT_TRUE(contentOf(back) == contentOf(buffer)) << type;
+        EXPECT_EQ(permissionsOf(path), perms::owner_read | perms::owner_write | perms::group_read) << type;
+        EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"image"}) << type;
+    }
+}
+
+// A new file gets the permissions a plain create gives (the umask applies),
+// not those of a private temporary file.
+TEST(DataFiles, NewFileGetsThePermissionsOfAPlainCreate) {
+    using std::filesystem::perms;
+    TempDir dir;
+    _PagedBuffer buffer(0);
+    fillBuffer(buffer, "abc");
+    const mode_t saved = ::umask(027);
+    for (int type : SAVE_TYPES) {
+        const std::string path = dir.file("new" + std::to_string(type));
+        EXPECT_EQ(createDataFile(type)->write(path, buffer), DATA_FILE_OK) << type;
+        EXPECT_EQ(permissionsOf(path), perms::owner_read | perms::owner_write | perms::group_read) << type;
+    }
+    ::umask(saved);
+}
+
+// A link is the user's way to a file kept elsewhere: the save writes that
+// file, through a chain of links or a link whose file does not exist yet,
+// and the links stay links.
+TEST(DataFiles, SaveThroughALinkWritesItsTarget) {
+    _PagedBuffer buffer(0);
+    fillBuffer(buffer, testBytes(5000));
+    for (int type : SAVE_TYPES) {
+        TempDir dir;
+        std::filesystem::create_directory(dir.file("kept"));
+        writeFile(dir.file("kept/image"), "old content");
+        std::filesystem::create_symlink("kept/image", dir.file("link"));
+        std::filesystem::create_symlink(dir.file("link"), dir.file("link-to-link"));
+        std::filesystem::create_symlink("kept/future", dir.file("dangling"));
+
+        for (const char* name : {"link-to-link", "dangling"}) {
+            EXPECT_EQ(createDataFile(type)->write(dir.file(name), buffer), DATA_FILE_OK) << type << " " << name;
+            EXPECT_TRUE(std::filesystem::is_symlink(dir.file(name))) << type << " " << name;
+        }
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.file("link")));
+        EXPECT_EQ(namesIn(dir.file("kept")), (std::set<std::string>{"future", "image"})) << type;
+        for (const char* name : {"kept/image", "kept/future"}) {
+            _PagedBuffer back(0);
+            EXPECT_EQ(createDataFile(type)->read(dir.file(name), back), DATA_FILE_OK) << type << " " << name;
+            EXPECT_TRUE(contentOf(back) == contentOf(buffer)) << type << " " << name;
+        }
+    }
+}
+
+// A FIFO (or a device) cannot be replaced by a file: it is written directly.
+TEST(DataFiles, SaveToAFifoWritesIntoIt) {
+    _PagedBuffer buffer(0);
+    fillBuffer(buffer, "fifo bytes");
+    TempDir dir;
+    const std::string path = dir.file("fifo");
+    ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+    const int reader = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    EXPECT_EQ(createDataFile(DATA_FILE_TYPE_BINARY)->write(path, buffer), DATA_FILE_OK);
+    char got[64] = {};
+    EXPECT_EQ(::read(reader, got, sizeof got), 10);
+    EXPECT_EQ(std::string(got), "fifo bytes");
+    ::close(reader);
+    EXPECT_TRUE(std::filesystem::is_fifo(path));
+    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"fifo"});
+}
+
+// Makes a folder refuse new names: by its permissions, or for a user whom
+// they do not stop, by the immutable flag (which leaves its files writable).
+class LockedFolder {
+public:
+    explicit LockedFolder(const std::string& folder) : folder(folder) {
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+        if (refusesNewNames()) return;
+        fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            immutable = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+    }
+    ~LockedFolder() {
+        if (immutable) {
+            int flags = 0;
+            ::ioctl(fd, FS_IOC_GETFLAGS, &flags);
+            flags &= ~FS_IMMUTABLE_FL;
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd >= 0) ::close(fd);
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    }
+    bool refusesNewNames() const {
+        const std::string probe = folder + "/probe";
+        const int created = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+        if (created < 0) return true;
+        ::close(created);
+        ::unlink(probe.c_str());
+        return false;
+    }
+
+private:
+    std::string folder;
+    int fd = -1;
+    bool immutable = false;
+};
+
+// Where no file may be created beside it, a writable file is still saved, in
+// place as before: refusing would lose a save that used to work.
+TEST(DataFiles, WritableFileInAFolderThatRefusesNewNamesIsSavedInPlace) {
+    TempDir dir;
+    const std::string folder = dir.file("locked");
+    std::filesystem::create_directory(folder);
+    const std::string path = folder + "/image.bin";
+    writeFile(path, "old content");
+    LockedFolder locked(folder);
+    if (!locked.refusesNewNames()) GTEST_SKIP() << "cannot lock a folder here";
+    _PagedBuffer buffer(0);
+    fillBuffer(buffer, "new");
+    EXPECT_EQ(createDataFile(DATA_FILE_TYPE_BINARY)->write(path, buffer), DATA_FILE_OK);
+    EXPECT_EQ(readFile(path), "new");
 }
 
 // /proc/self/mem is a regular file whose first read fails (nothing is mapped
