@@ -100,6 +100,8 @@ int _DataFileSRecord::read(const std::string& path, _PagedBuffer& data) {
 
     std::uint64_t dataRecords = 0;
     bool countMismatch = false;
+    // Whether the last record read is a count record that matches.
+    bool endsWithMatchingCount = false;
     unsigned char bytes[256];
     for (;;) {
         const char* head = in.take(4);
@@ -135,6 +137,7 @@ int _DataFileSRecord::read(const std::string& path, _PagedBuffer& data) {
         if ((bad | checksum) < 0) return DATA_FILE_BAD_FORMAT;
         if (((sum + unsigned(checksum)) & 0xFF) != 0xFF) return DATA_FILE_BAD_CHECKSUM;
 
+        endsWithMatchingCount = false;
         switch (type.kind) {
             case Kind::data:
                 if (std::uint64_t(address) + std::uint64_t(length) > maximumSize) raiseOutOfRange();
@@ -143,6 +146,7 @@ int _DataFileSRecord::read(const std::string& path, _PagedBuffer& data) {
                 break;
             case Kind::count:
                 if (address != dataRecords) countMismatch = true;
+                endsWithMatchingCount = address == dataRecords;
                 break;
             case Kind::end:
                 return countMismatch ? DATA_FILE_COUNT_MISMATCH : DATA_FILE_OK;
@@ -154,8 +158,12 @@ int _DataFileSRecord::read(const std::string& path, _PagedBuffer& data) {
         int c = in.next();
         while (c == '\r' || c == '\n') c = in.next();
         if (c < 0) {
-            // The end of the file after a whole record is the end of the data.
             if (in.failed()) return DATA_FILE_OPEN_FAILED;
+            // Tools write no end record without a start address, but a count
+            // record: one that matches vouches for the data. Anything else may
+            // be a file cut off at a line end, and loading it would program the
+            // pad pattern in place of the missing data.
+            if (!endsWithMatchingCount) return DATA_FILE_BAD_FORMAT;
             return countMismatch ? DATA_FILE_COUNT_MISMATCH : DATA_FILE_OK;
         }
         in.back();

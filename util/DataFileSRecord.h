@@ -12,8 +12,10 @@ class _OutputFile;
 // from address 0, one count record and an S7 end record; lines end with CR LF.
 // The count record is S5 up to 65535 data records and S6 (24-bit) above,
 // since S5 cannot hold more. The reader takes S0 headers, S1/S2/S3 data,
-// S5/S6 counts and S7/S8/S9 ends, and takes the end of the file as the end
-// when no S7/S8/S9 record came: tools write none without a start address.
+// S5/S6 counts and S7/S8/S9 ends. A file that ends without an end record
+// loads only when its last record is a count that matches the data records,
+// as tools write it when they have no start address; else it is taken for a
+// file cut short (DATA_FILE_BAD_FORMAT).
 class _DataFileSRecord : public _DataFile {
 public:
     int read(const std::string& path, _PagedBuffer& data) override;

@@ -44,22 +44,36 @@ TEST(SRecordRead, AcceptsEveryLineEndLowerCaseAndMixedAddressLengths) {
     }
 }
 
-// Tools write no S7/S8/S9 without a start address: the end of the file ends
-// the data then, with or without a count record, with or without a last line end.
-TEST(SRecordRead, EndOfFileWithoutEndRecordIsTheEnd) {
-    const char* const texts[] = {
-        "S1060010010203E3\n",
-        "S1060010010203E3",
-        "S1060010010203E3\r\nS5030001FB\r\n",
-        "S00600004844521B\nS1060010010203E3\n\n\n",
+// Tools write no S7/S8/S9 without a start address but end with a count
+// record: a matching one ends the data. Any other file without an end record
+// may have been cut off at a line end, and must not load with the pad pattern
+// in place of what is missing.
+TEST(SRecordRead, EndOfFileWithoutEndRecord) {
+    struct Case {
+        const char* text;
+        int result;
+    } const cases[] = {
+        {"S1060010010203E3\r\nS5030001FB\r\n", DATA_FILE_OK},
+        {"S1060010010203E3\nS5030001FB", DATA_FILE_OK},                             // no last line end
+        {"S00600004844521B\nS1060010010203E3\nS5030001FB\n\n\n", DATA_FILE_OK},
+        {"S1060010010203E3\nS604000001FA\n", DATA_FILE_OK},                          // 24-bit count
+        {"S5030000FC\nS1060010010203E3\nS5030001FB\n", DATA_FILE_OK},               // each count matches
+        {"S1060010010203E3\nS5030002FA\nS1060010010203E3\nS5030002FA\n", DATA_FILE_COUNT_MISMATCH},
+        {"S1060010010203E3\n", DATA_FILE_BAD_FORMAT},
+        {"S1060010010203E3", DATA_FILE_BAD_FORMAT},
+        {"S1060010010203E3\nS5030002FA\n", DATA_FILE_BAD_FORMAT},                    // count too high
+        {"S1060010010203E3\nS1060010010203E3\nS5030001FB\n", DATA_FILE_BAD_FORMAT}, // count too low
+        {"S1060010010203E3\nS5030001FB\nS1060010010203E3\n", DATA_FILE_BAD_FORMAT}, // data after the count
+        {"S1060010010203E3\nS5030001FB\nS00600004844521B\n", DATA_FILE_BAD_FORMAT},
+        {"S00600004844521B\n", DATA_FILE_BAD_FORMAT},
     };
     _DataFileSRecord file;
-    for (const char* text : texts) {
-        const Loaded loaded = loadText(file, text, {0x00});
-        EXPECT_EQ(loaded.result, DATA_FILE_OK) << text;
-        EXPECT_EQ(loaded.bytes, std::string(16, '\0') + bytesOf({1, 2, 3})) << text;
+    for (const Case& c : cases) {
+        const Loaded loaded = loadText(file, c.text, {0x00});
+        EXPECT_EQ(loaded.result, c.result) << c.text;
+        if (c.result != DATA_FILE_BAD_FORMAT && c.result == loaded.result)
+            EXPECT_EQ(loaded.bytes, std::string(16, '\0') + bytesOf({1, 2, 3})) << c.text;
     }
-    EXPECT_EQ(loadText(file, "S1060010010203E3\nS5030002FA\n").result, DATA_FILE_COUNT_MISMATCH);
 }
 
 TEST(SRecordRead, FaultsGiveTheirCodes) {
@@ -69,6 +83,7 @@ TEST(SRecordRead, FaultsGiveTheirCodes) {
     } const cases[] = {
         {"S00600004844521C\nS9030000FC\n", DATA_FILE_BAD_CHECKSUM},                 // header checksum
         {"S1060010010203E3\nS5030002FA\nS9030000FC\n", DATA_FILE_COUNT_MISMATCH},
+        {"S1060010010203E3\nS1060010010203E3\nS5030001FB\nS9030000FC\n", DATA_FILE_COUNT_MISMATCH},  // below
         {"S5030001FB\nS1060010010203E3\nS9030000FC\n", DATA_FILE_COUNT_MISMATCH},   // counts what came before
         {"S1060010010203E3\nS5030001FB\nS9030000FC\n", DATA_FILE_OK},
         {"S1060010010203E3\nS604000001FA\nS9030000FC\n", DATA_FILE_OK},             // 24-bit count
