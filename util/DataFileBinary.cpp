@@ -1,7 +1,6 @@
 #include "util/DataFileBinary.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "util/InputFile.h"
 #include "util/OutputFile.h"
@@ -9,9 +8,14 @@
 namespace orvanta::kestrane::gui::util::_ {
 
 namespace {
-constexpr std::uint32_t CHUNK = 1 << 16;
+// What one read asks for beyond the size the file had when opened: a file
+// that grows while we read it still ends at the limit.
+constexpr std::uint64_t GROWTH = 1 << 16;
+constexpr std::uint64_t LARGEST_READ = 1 << 30;
 }
 
+// The file goes straight into the buffer's pages, and the pages it covers
+// whole are never filled from the pattern first.
 int _DataFileBinary::read(const std::string& path, _PagedBuffer& data) {
     _InputFile in;
     // A directory or a device is no data file: refusing it here keeps it from
@@ -20,27 +24,33 @@ int _DataFileBinary::read(const std::string& path, _PagedBuffer& data) {
     if (in.fileSize() > maximumSize) raiseOutOfRange();
 
     data.clear();
-    std::unique_ptr<char[]> chunk(new char[CHUNK]);
     std::uint64_t total = 0;
     for (;;) {
-        const std::size_t n = in.read(chunk.get(), CHUNK);
-        if (n == 0) break;
+        // The rest of the file, then one byte to find its end (or that it grew).
+        const std::uint64_t size = in.fileSize();
+        const std::uint64_t expected = size > total ? size - total : size == total ? 1 : GROWTH;
+        const std::uint64_t wanted = std::min({expected, maximumSize + std::uint64_t(1) - total, LARGEST_READ});
+        std::uint32_t room = 0;
+        unsigned char* dst = data.appendSpace(static_cast<std::uint32_t>(wanted), room);
+        const std::size_t n = in.read(reinterpret_cast<char*>(dst), room);
         total += n;
-        if (total > maximumSize) raiseOutOfRange();  // the file grew while we read it
-        data.append(chunk.get(), static_cast<std::uint32_t>(n));
+        if (total > maximumSize) {  // the file grew while we read it
+            data.appendCommit(0);
+            raiseOutOfRange();
+        }
+        data.appendCommit(static_cast<std::uint32_t>(n));
+        if (n == 0) break;
     }
     return in.failed() ? DATA_FILE_OPEN_FAILED : DATA_FILE_OK;
 }
 
+// Straight from the buffer's pages, a run of adjacent pages at a time.
 int _DataFileBinary::write(const std::string& path, const _PagedBuffer& data) {
     _OutputFile out;
     if (!out.open(path)) return DATA_FILE_OPEN_FAILED;
-    const std::uint32_t size = data.size();
-    for (std::uint64_t offset = 0; offset < size; offset += CHUNK) {
-        const std::uint32_t n = static_cast<std::uint32_t>(std::min<std::uint64_t>(CHUNK, size - offset));
-        char* dst = out.space(n);
-        out.commit(static_cast<std::size_t>(data.copyOut(static_cast<std::uint32_t>(offset), dst, int(n))));
-    }
+    std::uint32_t count = 0;
+    for (std::uint32_t offset = 0; const unsigned char* bytes = data.run(offset, count); offset += count)
+        out.write(reinterpret_cast<const char*>(bytes), count);
     return out.finish() ? DATA_FILE_OK : DATA_FILE_OPEN_FAILED;
 }
 

@@ -37,9 +37,9 @@ void _DataFileIntelHex::writeRecord(_OutputFile& out, unsigned length, std::uint
     p = hex::putByte(p, high);
     p = hex::putByte(p, low);
     p = hex::putByte(p, type);
-    for (unsigned i = 0; i < length; ++i) {
-        sum += data[i];
-        p = hex::putByte(p, data[i]);
+    if (length > 0) {
+        sum += hex::sumOf(data, length);
+        p = hex::putBytes(p, data, length);
     }
     p = hex::putByte(p, (0x100 - (sum & 0xFF)) & 0xFF);
     *p++ = '\r';
@@ -65,13 +65,17 @@ void _DataFileIntelHex::writeEndRecord(_OutputFile& out) {
 int _DataFileIntelHex::write(const std::string& path, const _PagedBuffer& data) {
     _OutputFile out;
     if (!out.open(path)) return DATA_FILE_OPEN_FAILED;
-    const std::uint32_t size = data.size();
-    unsigned char chunk[RECORD_DATA];
-    for (std::uint64_t offset = 0; offset < size; offset += RECORD_DATA) {
-        const unsigned n = static_cast<unsigned>(std::min<std::uint64_t>(RECORD_DATA, size - offset));
-        if (offset != 0 && (offset & 0xFFFF) == 0) writeExtendedAddressRecord(out, std::uint32_t(offset >> 16));
-        data.copyOut(static_cast<std::uint32_t>(offset), reinterpret_cast<char*>(chunk), int(n));
-        writeRecord(out, n, static_cast<std::uint32_t>(offset & 0xFFFF), DATA, chunk);
+    // Straight from the buffer's pages, a run of adjacent pages at a time. A
+    // run starts on a page boundary and ends on one or at the end of the
+    // content, so the 32-byte records fall inside runs as they fall on the
+    // buffer.
+    std::uint32_t count = 0;
+    for (std::uint32_t offset = 0; const unsigned char* bytes = data.run(offset, count); offset += count) {
+        for (std::uint32_t i = 0; i < count; i += RECORD_DATA) {
+            const std::uint32_t address = offset + i;
+            if (address != 0 && (address & 0xFFFF) == 0) writeExtendedAddressRecord(out, address >> 16);
+            writeRecord(out, std::min(RECORD_DATA, count - i), address & 0xFFFF, DATA, bytes + i);
+        }
     }
     writeEndRecord(out);
     return out.finish() ? DATA_FILE_OK : DATA_FILE_OPEN_FAILED;

@@ -47,9 +47,9 @@ void putRecord(_OutputFile& out, char type, unsigned addressBytes, std::uint32_t
         sum += byte;
         p = hex::putByte(p, byte);
     }
-    for (unsigned i = 0; i < length; ++i) {
-        sum += data[i];
-        p = hex::putByte(p, data[i]);
+    if (length > 0) {
+        sum += hex::sumOf(data, length);
+        p = hex::putBytes(p, data, length);
     }
     p = hex::putByte(p, ~sum & 0xFF);
     *p++ = '\r';
@@ -79,14 +79,14 @@ void _DataFileSRecord::writeEndRecord(_OutputFile& out) {
 int _DataFileSRecord::write(const std::string& path, const _PagedBuffer& data) {
     _OutputFile out;
     if (!out.open(path)) return DATA_FILE_OPEN_FAILED;
-    const std::uint32_t size = data.size();
-    unsigned char chunk[RECORD_DATA];
+    // Straight from the buffer's pages, as the Intel HEX writer does.
     std::uint64_t records = 0;
-    for (std::uint64_t offset = 0; offset < size; offset += RECORD_DATA) {
-        const unsigned n = static_cast<unsigned>(std::min<std::uint64_t>(RECORD_DATA, size - offset));
-        data.copyOut(static_cast<std::uint32_t>(offset), reinterpret_cast<char*>(chunk), int(n));
-        writeDataRecord(out, n, static_cast<std::uint32_t>(offset), chunk);
-        ++records;
+    std::uint32_t count = 0;
+    for (std::uint32_t offset = 0; const unsigned char* bytes = data.run(offset, count); offset += count) {
+        for (std::uint32_t i = 0; i < count; i += RECORD_DATA) {
+            writeDataRecord(out, std::min(RECORD_DATA, count - i), offset + i, bytes + i);
+            ++records;
+        }
     }
     writeCountRecord(out, records);
     writeEndRecord(out);

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 // Table-driven hexadecimal conversion shared by the Intel HEX and S-record
 // readers and writers: one look-up per character instead of branches.
@@ -43,6 +44,37 @@ inline char* putByte(char* p, unsigned byte) {
     p[0] = pair[0];
     p[1] = pair[1];
     return p + 2;
+}
+
+// Writes the digit pairs of n bytes and returns the position behind them.
+// Four bytes at a time in one 64-bit word: each nibble is spread into a byte
+// of its own, in the order the digits are written, and turned into its ASCII
+// digit with arithmetic that no byte can carry out of (values stay below 0x50).
+inline char* putBytes(char* p, const unsigned char* data, unsigned n) {
+    unsigned i = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    for (; i + 4 <= n; i += 4) {
+        std::uint32_t word;
+        std::memcpy(&word, data + i, 4);
+        std::uint64_t t = word;
+        t = (t | t << 16) & 0x0000FFFF0000FFFFull;
+        t = (t | t << 8) & 0x00FF00FF00FF00FFull;  // byte 2k holds data byte k
+        const std::uint64_t nibbles = (t >> 4 & 0x000F000F000F000Full) | (t & 0x000F000F000F000Full) << 8;
+        const std::uint64_t letters = (nibbles + 0x0606060606060606ull) >> 4 & 0x0101010101010101ull;
+        const std::uint64_t digits = nibbles + 0x3030303030303030ull + letters * 7;
+        std::memcpy(p, &digits, 8);
+        p += 8;
+    }
+#endif
+    for (; i < n; ++i) p = putByte(p, data[i]);
+    return p;
+}
+
+// The sum of n bytes, for the checksums.
+inline unsigned sumOf(const unsigned char* data, unsigned n) {
+    unsigned sum = 0;
+    for (unsigned i = 0; i < n; ++i) sum += data[i];
+    return sum;
 }
 
 }  // namespace orvanta::kestrane::gui::util::_::hex

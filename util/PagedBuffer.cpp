@@ -77,45 +77,106 @@ void _PagedBuffer::init(int sizeHint) {
     ensurePage(0);
 }
 
-void _PagedBuffer::fillPage(int pageIndex) {
-    unsigned char* page = pages[pageIndex];
+// Fills the page from byte `from` on by the fill rule.
+void _PagedBuffer::fillPage(int pageIndex, unsigned from) {
+    unsigned char* page = pages[pageIndex] + from;
+    const std::size_t size = PAGED_BUFFER_PAGE_SIZE - from;
     const std::size_t n = fillPattern.size();
     if (n == 1) {
-        std::memset(page, static_cast<unsigned char>(fillPattern[0]), PAGED_BUFFER_PAGE_SIZE);
+        std::memset(page, static_cast<unsigned char>(fillPattern[0]), size);
         return;
     }
-    // One period from the element of the page's first position, then the
-    // period repeated by doubling copies (each copy starts at a multiple of n).
-    std::size_t k = static_cast<std::size_t>((std::uint64_t(pageIndex) << PAGE_SHIFT) % n);
-    const std::size_t period = std::min<std::size_t>(n, PAGED_BUFFER_PAGE_SIZE);
+    // One period from the element of the first position, then the period
+    // repeated by doubling copies (each copy starts at a multiple of n).
+    std::size_t k = static_cast<std::size_t>(((std::uint64_t(pageIndex) << PAGE_SHIFT) + from) % n);
+    const std::size_t period = std::min<std::size_t>(n, size);
     for (std::size_t i = 0; i < period; ++i) {
         page[i] = static_cast<unsigned char>(fillPattern[k]);
         if (++k == n) k = 0;
     }
-    for (std::size_t filled = period; filled < PAGED_BUFFER_PAGE_SIZE;) {
-        const std::size_t count = std::min(filled, PAGED_BUFFER_PAGE_SIZE - filled);
+    for (std::size_t filled = period; filled < size;) {
+        const std::size_t count = std::min(filled, size - filled);
         std::memcpy(page + filled, page, count);
         filled += count;
     }
 }
 
+void _PagedBuffer::reserveTable(int pageIndex) {
+    if (pageIndex >= MAXIMUM_PAGES) throw std::length_error("paged buffer: page beyond 4 GiB");
+    if (pageIndex < pageTableCapacity) return;
+    int capacity = pageTableCapacity;
+    while (pageIndex >= capacity) capacity *= 2;  // cannot overflow: capacity <= 2 * MAXIMUM_PAGES
+    unsigned char** table = new unsigned char*[capacity];
+    std::copy(pages, pages + pageCount, table);
+    delete[] pages;
+    pages = table;
+    pageTableCapacity = capacity;
+}
+
 void _PagedBuffer::ensurePage(int pageIndex) {
     if (pageIndex < 0) return;
-    if (pageIndex >= MAXIMUM_PAGES) throw std::length_error("paged buffer: page beyond 4 GiB");
-    if (pageIndex >= pageTableCapacity) {
-        int capacity = pageTableCapacity;
-        while (pageIndex >= capacity) capacity *= 2;  // cannot overflow: capacity <= 2 * MAXIMUM_PAGES
-        unsigned char** table = new unsigned char*[capacity];
-        std::copy(pages, pages + pageCount, table);
-        delete[] pages;
-        pages = table;
-        pageTableCapacity = capacity;
-    }
+    reserveTable(pageIndex);
     while (pageIndex >= pageCount) {
         pages[pageCount] = newPage();
         fillPage(pageCount);
         ++pageCount;
     }
+}
+
+// How many bytes from the start of the page on lie one after another in
+// memory, counted up to limit: pages carved in turn from one slab are adjacent.
+std::uint32_t _PagedBuffer::adjacentBytes(int pageIndex, std::uint64_t limit) const {
+    std::uint64_t count = PAGED_BUFFER_PAGE_SIZE;
+    for (int p = pageIndex + 1; count < limit && p < pageCount && pages[p] == pages[p - 1] + PAGED_BUFFER_PAGE_SIZE;
+         ++p)
+        count += PAGED_BUFFER_PAGE_SIZE;
+    return static_cast<std::uint32_t>(std::min(count, limit));
+}
+
+const unsigned char* _PagedBuffer::run(std::uint32_t position, std::uint32_t& count) const {
+    count = 0;
+    if (position >= length) return nullptr;
+    const int page = static_cast<int>(position >> PAGE_SHIFT);
+    const std::uint32_t offset = position & PAGE_MASK;
+    count = adjacentBytes(page, std::uint64_t(offset) + (length - position)) - offset;
+    return pages[page] + offset;
+}
+
+unsigned char* _PagedBuffer::appendSpace(std::uint32_t len, std::uint32_t& room) {
+    appendCommit(0);  // a space asked for and never committed
+    len = std::max<std::uint32_t>(len, 1);
+    const std::uint32_t end = checkedEnd(length, len);
+    const int first = static_cast<int>(length >> PAGE_SHIFT);
+    const int last = static_cast<int>((end - 1) >> PAGE_SHIFT);
+    ensurePage(first);
+    // New pages that the space covers whole are left unfilled. Only pages
+    // adjacent to the ones before are added (the rest of the current slab):
+    // the caller cannot reach beyond them, and would have them filled.
+    const int wholeEnd = static_cast<int>(end >> PAGE_SHIFT);
+    reserveTable(last);
+    unfilledFirst = pageCount;
+    while (pageCount <= last && slabPagesLeft > 0) {
+        pages[pageCount] = newPage();
+        if (pageCount >= wholeEnd) fillPage(pageCount);
+        ++pageCount;
+    }
+    unfilledEnd = std::max(unfilledFirst, std::min(pageCount, wholeEnd));
+    const std::uint32_t offset = length & PAGE_MASK;
+    room = adjacentBytes(first, std::uint64_t(offset) + len) - offset;
+    return pages[first] + offset;
+}
+
+void _PagedBuffer::appendCommit(std::uint32_t written) {
+    const std::uint32_t end = checkedEnd(length, written);
+    for (int p = unfilledFirst; p < unfilledEnd; ++p) {
+        const std::uint64_t start = std::uint64_t(p) << PAGE_SHIFT;
+        if (start + PAGED_BUFFER_PAGE_SIZE <= end) continue;
+        fillPage(p, start < end ? unsigned(end - start) : 0);
+    }
+    unfilledFirst = unfilledEnd = 0;
+    if (written == 0) return;
+    length = end;
+    ensurePage(static_cast<int>(end >> PAGE_SHIFT));  // the growth rule of writeAt
 }
 
 std::uint32_t _PagedBuffer::checkedEnd(std::uint32_t position, std::uint32_t len) {

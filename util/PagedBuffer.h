@@ -45,13 +45,30 @@ public:
     void assign(const char* src, std::uint32_t len);
     void resize(std::uint32_t n);
 
+    // Block access for the data files, which would otherwise copy every byte
+    // once more. The bytes from position on that lie one after another in
+    // memory, up to the end of the content: a pointer to them and their count
+    // in `count` (null and 0 at or beyond the end).
+    const unsigned char* run(std::uint32_t position, std::uint32_t& count) const;
+    // Room for up to len bytes at the end of the content, to be filled in
+    // place: a pointer and, in `room`, how many bytes from there on lie one
+    // after another (at least one; another call gives room for the rest). New
+    // pages that the room covers whole are not filled from the pattern;
+    // appendCommit() makes up for the part that was not written after all.
+    unsigned char* appendSpace(std::uint32_t len, std::uint32_t& room);
+    // Adds the first `written` bytes of the last appendSpace() to the content,
+    // as append() would have.
+    void appendCommit(std::uint32_t written);
+
     // Inspection of the page table, for checks of the growth rules.
     int allocatedPages() const { return pageCount; }
     int tableCapacity() const { return pageTableCapacity; }
 
 private:
     void freeAll();
-    void fillPage(int pageIndex);
+    void reserveTable(int pageIndex);
+    void fillPage(int pageIndex, unsigned from = 0);
+    std::uint32_t adjacentBytes(int pageIndex, std::uint64_t limit) const;
     void copyIn(std::uint32_t position, const unsigned char* src, std::uint32_t len);
     static std::uint32_t checkedEnd(std::uint32_t position, std::uint32_t len);
 
@@ -67,6 +84,9 @@ private:
     std::vector<unsigned char*> slabs;
     unsigned char* slabNext = nullptr;
     int slabPagesLeft = 0;
+    // Pages that appendSpace() left unfilled, appendCommit() settles them.
+    int unfilledFirst = 0;
+    int unfilledEnd = 0;
 };
 
 }  // namespace orvanta::kestrane::gui::util::_

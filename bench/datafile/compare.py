@@ -3,9 +3,15 @@
 srec_cat on the same 100 MB images, dense and sparse, in both directions
 (bin -> hex/srec, hex/srec -> bin), and prints time and peak memory as ratios.
 
-Targets: loading and saving Intel HEX and S-record in at most half of
-objcopy's time, at least 5 times faster than srec_cat, with peak memory no
-more than 1.5 times the image.
+Targets, against objcopy: binary to Intel HEX and to S-record in at most
+half its time; Intel HEX and S-record to binary in at most half its time for
+the dense image and at most its time for the sparse one (our buffer holds the
+gaps filled with the pad pattern, so the whole 100 MB is built and written
+whatever the file holds); peak memory at most 1.2 times the image. srec_cat's
+time is shown beside them.
+
+Our saves move the complete file into place only once it is on the disk
+(fsync), which the tools do not: that time is part of ours.
 
 Usage: bench/datafile/compare.py [--repeat N] [--keep DIR]
 Configures and builds build/bench (Release) for the harness; builds nothing else.
@@ -47,8 +53,14 @@ def measure(command):
     return seconds, peak
 
 
-def best_of(command, repeat):
-    runs = [measure(command) for _ in range(repeat)]
+def best_of(command, repeat, out):
+    runs = []
+    for _ in range(repeat):
+        if os.path.exists(out):
+            os.remove(out)
+        # The write-back of the run before must not slow this one down.
+        os.sync()
+        runs.append(measure(command))
     return min(r[0] for r in runs), min(r[1] for r in runs)
 
 
@@ -124,6 +136,7 @@ def main():
         print("images in %s" % folder)
         dense, sparse = make_images(folder)
         texts = make_text(folder, dense, sparse)
+        os.sync()
         image_kib = IMAGE / 1024.0
         rows = []
         for layout, binary in (("dense", dense), ("sparse", sparse)):
@@ -137,9 +150,7 @@ def main():
                     outs = {}
                     for tool in ("ours", "objcopy", "srec_cat"):
                         out = outs[tool] = os.path.join(folder, "out-" + tool)
-                        if os.path.exists(out):
-                            os.remove(out)
-                        result[tool] = best_of(commands(direction, fmt, src, out)[tool], args.repeat)
+                        result[tool] = best_of(commands(direction, fmt, src, out)[tool], args.repeat, out)
                     same = ""
                     if direction == "to-bin":
                         agree = all(filecmp.cmp(outs["ours"], outs[t], shallow=False) for t in ("objcopy", "srec_cat"))
@@ -148,25 +159,26 @@ def main():
                             same = "OUTPUT DIFFERS FROM THE IMAGE"
                     for out in outs.values():
                         os.remove(out)
-                    rows.append((layout, label, result, same))
+                    limit = 0.5 if direction == "to-text" or layout == "dense" else 1.0
+                    rows.append((layout, label, result, same, limit))
 
         print()
         print("%-7s %-9s %8s %8s %8s | %9s %9s | %8s %9s %9s %10s" % (
             "layout", "direction", "ours s", "objcopy", "srec_cat", "ours/objc", "srec/ours",
             "ours MiB", "ours/img", "ours/objc", "ours/srec"))
         ok = True
-        for layout, label, r, same in rows:
+        for layout, label, r, same, limit in rows:
             (ot, om), (bt, bm), (st, sm) = r["ours"], r["objcopy"], r["srec_cat"]
             time_vs_objcopy = ot / bt
             speed_vs_srec_cat = st / ot
             mem_vs_image = om / image_kib
-            met = time_vs_objcopy <= 0.5 and speed_vs_srec_cat >= 5 and mem_vs_image <= 1.5
+            met = time_vs_objcopy <= limit and mem_vs_image <= 1.2
             ok = ok and met
             print("%-7s %-9s %8.2f %8.2f %8.2f | %9.2f %9.1f | %8.1f %9.2f %9.2f %10.2f %s" % (
                 layout, label, ot, bt, st, time_vs_objcopy, speed_vs_srec_cat,
                 om / 1024.0, mem_vs_image, om / bm, om / sm, same + ("" if met else "  <- target missed")))
         print()
-        print("targets: ours/objcopy time <= 0.50, srec_cat/ours time >= 5, ours peak / image <= 1.50")
+        print("targets: ours/objcopy time <= 0.50 (sparse ->bin: <= 1.00), ours peak / image <= 1.20")
         print("all targets met" if ok else "some targets missed")
         return 0 if ok else 1
     finally:

@@ -146,3 +146,53 @@ TEST(PagedBuffer, FillRuleHoldsForEveryPatternLength) {
         for (unsigned p = 0; p < 5000; ++p) ASSERT_EQ(buffer.at(p), pattern[p % n] & 0xFF) << "n " << n << " at " << p;
     }
 }
+
+// The runs, laid end to end, are the content, whatever the slabs the pages
+// came from; none reaches beyond the end.
+TEST(PagedBuffer, RunsCoverTheContentExactly) {
+    for (std::uint32_t size : {1u, 1024u, 1025u, 5u << 20}) {
+        _PagedBuffer buffer({0x5A}, 0);
+        const std::string bytes = testBytes(size, size);
+        fillBuffer(buffer, bytes);
+        std::string joined;
+        std::uint32_t count = 0;
+        int runs = 0;
+        for (std::uint32_t offset = 0; const unsigned char* run = buffer.run(offset, count); offset += count) {
+            ASSERT_GT(count, 0u);
+            joined.append(reinterpret_cast<const char*>(run), count);
+            ++runs;
+        }
+        EXPECT_TRUE(joined == bytes) << size;
+        EXPECT_LT(runs, 20) << size;  // whole slabs at a time, not page by page
+        EXPECT_EQ(buffer.run(size, count), nullptr);
+        EXPECT_EQ(count, 0u);
+    }
+    _PagedBuffer buffer(0);
+    fillBuffer(buffer, testBytes(3000));
+    std::uint32_t count = 0;
+    ASSERT_NE(buffer.run(2990, count), nullptr);
+    EXPECT_EQ(count, 10u);
+}
+
+// A space filled only in part (a short read): what was not written reads as
+// the pattern by absolute position, as if append() had done the writing.
+TEST(PagedBuffer, AppendSpaceCommittedInPartKeepsThePatternBehind) {
+    const std::vector<int> pattern = {0xAA, 0xBB, 0xCC};
+    for (std::uint32_t written : {0u, 1u, 1500u, 4096u, 9999u}) {
+        _PagedBuffer buffer(pattern, 0);
+        fillBuffer(buffer, "head");
+        std::uint32_t room = 0;
+        unsigned char* space = buffer.appendSpace(10000, room);
+        ASSERT_GE(room, written);
+        const std::string bytes = testBytes(written, 7);
+        std::copy(bytes.begin(), bytes.end(), space);
+        buffer.appendCommit(written);
+        EXPECT_EQ(buffer.size(), 4 + written);
+        _PagedBuffer expected(pattern, 0);
+        fillBuffer(expected, "head" + bytes);
+        EXPECT_GE(buffer.allocatedPages(), expected.allocatedPages());
+        buffer.resize(20000);
+        expected.resize(20000);
+        EXPECT_TRUE(contentOf(buffer) == contentOf(expected)) << written;
+    }
+}

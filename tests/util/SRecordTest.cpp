@@ -71,8 +71,9 @@ TEST(SRecordRead, EndOfFileWithoutEndRecord) {
     for (const Case& c : cases) {
         const Loaded loaded = loadText(file, c.text, {0x00});
         EXPECT_EQ(loaded.result, c.result) << c.text;
-        if (c.result != DATA_FILE_BAD_FORMAT && c.result == loaded.result)
+        if (c.result != DATA_FILE_BAD_FORMAT && c.result == loaded.result) {
             EXPECT_EQ(loaded.bytes, std::string(16, '\0') + bytesOf({1, 2, 3})) << c.text;
+        }
     }
 }
 
