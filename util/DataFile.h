@@ -35,7 +35,8 @@ public:
     virtual int read(const std::string& path, _PagedBuffer& data);
     // The base does nothing and returns 0. A write that fails after the open
     // (disk full, a failed close) also returns DATA_FILE_OPEN_FAILED: a
-    // truncated file is never reported as saved.
+    // truncated file is never reported as saved, and the file it was to
+    // replace is left as it was (_OutputFile).
     virtual int write(const std::string& path, const _PagedBuffer& data);
 
     std::uint32_t maximumSize;

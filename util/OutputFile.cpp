@@ -16,6 +16,8 @@ namespace {
 
 // Blocks at least this large skip the buffer: copying them first gains nothing.
 constexpr std::size_t DIRECT_WRITE = 64 * 1024;
+// How much written data may wait before the disk is asked to start on it.
+constexpr std::uint64_t EARLY_WRITE_BACK = 8 << 20;
 // As many links as the system itself follows before it gives up.
 constexpr int MAXIMUM_LINKS = 40;
 
@@ -112,6 +114,7 @@ bool _OutputFile::open(const std::string& path) {
     discard();
     error = 0;
     used = 0;
+    written = started = 0;
     const std::string target = followLinks(path);
     if (target.empty()) {
         fail(errno);
@@ -154,6 +157,15 @@ void _OutputFile::writeOut(const char* src, std::size_t n) {
             fail(count < 0 ? errno : ENOSPC);  // a write that makes no progress
         }
     }
+    written += done;
+#ifdef SYNC_FILE_RANGE_WRITE
+    // The disk starts on what is written while we format the rest, so that
+    // the flush before the file moves into place has little left to wait for.
+    if (!temporaryPath.empty() && written - started >= EARLY_WRITE_BACK) {
+        ::sync_file_range(fd, off_t(started), off_t(written - started), SYNC_FILE_RANGE_WRITE);
+        started = written;
+    }
+#endif
 }
 
 void _OutputFile::flush() {

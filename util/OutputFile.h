@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -58,6 +59,10 @@ private:
     int error = 0;
     std::unique_ptr<char[]> buffer;
     std::size_t used = 0;
+    // Bytes written to the file, and how many of them the disk was asked to
+    // write back early.
+    std::uint64_t written = 0;
+    std::uint64_t started = 0;
     // Set while the output goes to a temporary file: where it is, and the
     // file it will replace.
     std::string temporaryPath;
