@@ -15,7 +15,8 @@ namespace orvanta::kestrane::gui::util::_ {
 // Every byte no write has touched reads as the fill pattern, repeated by
 // absolute position: that is how the gaps of an address-based file get the
 // user's pad pattern. Pages are allocated in order, without holes, and are
-// filled from the pattern exactly once, when they are allocated.
+// filled from the pattern exactly once, when they are allocated (but for the
+// bytes that appendSpace() hands out to be written in place).
 //
 // Positions are 32-bit; a write whose end would lie beyond 4 GiB throws
 // std::length_error instead of wrapping.
