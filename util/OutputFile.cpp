@@ -127,6 +127,12 @@ bool _OutputFile::open(const std::string& path) {
         return false;
     }
     if (!exists || S_ISREG(st.st_mode)) {
+        // A file we may not write is refused, as the plain open refused it:
+        // the rename would replace it all the same.
+        if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+            fail(errno);
+            return false;
+        }
         fd = createBeside(target, exists ? &st : nullptr, temporaryPath);
         if (fd >= 0) {
             targetPath = target;

@@ -243,21 +243,24 @@ TEST(DataFiles, SaveToAFifoWritesIntoIt) {
     EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"fifo"});
 }
 
-// Makes a folder refuse new names: by its permissions, or for a user whom
-// they do not stop, by the immutable flag (which leaves its files writable).
-class LockedFolder {
+// Makes a file or a folder read-only: by its permissions, and for a user
+// whom they do not stop, by the immutable flag too (which leaves the files of
+// a folder writable).
+class ReadOnly {
 public:
-    explicit LockedFolder(const std::string& folder) : folder(folder) {
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-        if (refusesNewNames()) return;
-        fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    explicit ReadOnly(const std::string& path) : path(path), saved(std::filesystem::status(path).permissions()) {
+        using std::filesystem::perms;
+        const bool folder = std::filesystem::is_directory(path);
+        std::filesystem::permissions(path, folder ? perms::owner_read | perms::owner_exec : perms::owner_read);
+        if (::geteuid() != 0) return;
+        fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
         int flags = 0;
         if (fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
             flags |= FS_IMMUTABLE_FL;
             immutable = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
         }
     }
-    ~LockedFolder() {
+    ~ReadOnly() {
         if (immutable) {
             int flags = 0;
             ::ioctl(fd, FS_IOC_GETFLAGS, &flags);
@@ -265,22 +268,31 @@ public:
             ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
         }
         if (fd >= 0) ::close(fd);
-        std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+        std::filesystem::permissions(path, saved);
     }
-    bool refusesNewNames() const {
-        const std::string probe = folder + "/probe";
-        const int created = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-        if (created < 0) return true;
-        ::close(created);
-        ::unlink(probe.c_str());
-        return false;
-    }
+    bool holds() const { return ::geteuid() != 0 || immutable; }
 
 private:
-    std::string folder;
+    std::string path;
+    std::filesystem::perms saved;
     int fd = -1;
     bool immutable = false;
 };
+
+// A read-only file is the user's way to keep it: the save is refused, as a
+// plain open for writing refused it, though a new file could replace it.
+TEST(DataFiles, ReadOnlyFileIsNotReplaced) {
+    TempDir dir;
+    const std::string path = dir.file("golden.bin");
+    writeFile(path, "old content");
+    ReadOnly locked(path);
+    if (!locked.holds()) GTEST_SKIP() << "cannot make a file read-only here";
+    _PagedBuffer buffer(0);
+    fillBuffer(buffer, "new");
+    EXPECT_EQ(createDataFile(DATA_FILE_TYPE_BINARY)->write(path, buffer), DATA_FILE_OPEN_FAILED);
+    EXPECT_EQ(readFile(path), "old content");
+    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"golden.bin"});
+}
 
 // Where no file may be created beside it, a writable file is still saved, in
 // place as before: refusing would lose a save that used to work.
@@ -290,8 +302,8 @@ TEST(DataFiles, WritableFileInAFolderThatRefusesNewNamesIsSavedInPlace) {
     std::filesystem::create_directory(folder);
     const std::string path = folder + "/image.bin";
     writeFile(path, "old content");
-    LockedFolder locked(folder);
-    if (!locked.refusesNewNames()) GTEST_SKIP() << "cannot lock a folder here";
+    ReadOnly locked(folder);
+    if (!locked.holds()) GTEST_SKIP() << "cannot lock a folder here";
     _PagedBuffer buffer(0);
     fillBuffer(buffer, "new");
     EXPECT_EQ(createDataFile(DATA_FILE_TYPE_BINARY)->write(path, buffer), DATA_FILE_OK);
