@@ -1,0 +1,122 @@
+#include "tests/ui/dialogs/RunModal.h"
+
+#include <exception>
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/dialog.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/msgdlg.h>
+#include <wx/generic/msgdlgg.h>
+#include <wx/image.h>
+#include <wx/modalhook.h>
+
+#include <cstdlib>
+
+#include "tests/ui/support/GuiTest.h"
+#include "tests/ui/support/ModalAnswers.h"
+
+namespace orvanta::kestrane::gui::tests {
+
+namespace {
+
+// Consulted with the answers unregistered: lets the dialog under test through
+// and registers the answers again for whatever that dialog opens.
+class LetThrough : public wxModalDialogHook {
+public:
+    LetThrough(ModalAnswers& answers, wxDialog& dialog) : answers(answers), dialog(dialog) {}
+
+    bool entered = false;
+
+protected:
+    int Enter(wxDialog* shown) override
+    {
+        if (shown == &dialog && !entered) {
+            entered = true;
+            answers.Register();
+        }
+        return wxID_NONE;
+    }
+    void Exit(wxDialog*) override {}
+
+private:
+    ModalAnswers& answers;
+    wxDialog& dialog;
+};
+
+// The generic box builds its controls only when shown modally; this one
+// builds them at once, so it can be shown without a modal loop.
+class StillBox : public wxGenericMessageDialog {
+public:
+    StillBox(wxWindow* parent, const wxString& message, const wxString& caption, long style)
+        : wxGenericMessageDialog(parent, message, caption, style)
+    {
+        DoCreateMsgdialog();
+    }
+};
+
+}  // namespace
+
+int runModal(ModalAnswers& answers, wxDialog& dialog, const std::function<void()>& script)
+{
+    bool leftOpen = false;
+    dialog.CallAfter([&] {
+        idle();
+        try {
+            script();
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << "the script threw: " << error.what();
+        } catch (...) {
+            ADD_FAILURE() << "the script threw";
+        }
+        if (dialog.IsModal()) {
+            leftOpen = true;
+            dialog.EndModal(STILL_OPEN);
+        }
+    });
+    answers.Unregister();
+    LetThrough hook(answers, dialog);
+    hook.Register();
+    const int result = dialog.ShowModal();
+    hook.Unregister();
+    if (!hook.entered)
+        answers.Register();
+    return leftOpen ? STILL_OPEN : result;
+}
+
+void click(wxWindow* parent, int buttonId)
+{
+    auto* button = wxDynamicCast(parent->FindWindow(buttonId), wxButton);
+    ASSERT_TRUE(button) << "no button " << buttonId;
+    ASSERT_TRUE(button->IsEnabled()) << "button " << buttonId << " is disabled";
+    wxCommandEvent event(wxEVT_BUTTON, buttonId);
+    event.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(event);
+}
+
+void screenWithBox(wxDialog& dialog, const std::string& caption, const std::string& message, long style,
+                   const std::string& name)
+{
+    StillBox box(&dialog, wxString::FromUTF8(message), wxString::FromUTF8(caption), style);
+    // Off the dialog's centre, so both show as on a desktop.
+    const wxRect under = dialog.GetScreenRect();
+    box.Move(under.GetLeft() + under.GetWidth() / 3, under.GetTop() + under.GetHeight() / 2);
+    box.Show();
+    box.Raise();
+    yieldFor(300);
+    const wxRect area = under.Union(box.GetScreenRect()).Inflate(10);
+    if (const char* folder = std::getenv("KESTRANE_SCREENS_DIR"); folder && *folder) {
+        wxBitmap picture(area.GetWidth(), area.GetHeight(), 24);
+        {
+            wxMemoryDC memory(picture);
+            wxScreenDC screen;
+            memory.Blit(0, 0, area.GetWidth(), area.GetHeight(), &screen, area.GetX(), area.GetY());
+        }
+        EXPECT_TRUE(picture.ConvertToImage().SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"),
+                                                      wxBITMAP_TYPE_PNG));
+    }
+    box.Hide();
+}
+
+}  // namespace orvanta::kestrane::gui::tests

@@ -1,0 +1,42 @@
+#pragma once
+
+// Runs a dialog's own modal loop for real, with a test script inside it.
+//
+// The harness answers every modal dialog before it shows (ModalAnswers); a
+// dialog under test must instead run, since it ends itself with EndModal. This
+// lets exactly that one dialog through and hands every other box opened
+// meanwhile (error boxes, file dialogs) to the answers as usual.
+//
+//     const int result = runModal(modal, dialog, [&] {
+//         click(dialog, wxID_OK);
+//         EXPECT_TRUE(dialog.IsModal());
+//     });
+//
+// The script runs once, from the dialog's event loop, after the dialog is shown.
+// When the script leaves the dialog open, runModal ends it and returns
+// STILL_OPEN, so a failing script never hangs the test.
+
+#include <functional>
+#include <string>
+
+class wxDialog;
+class wxWindow;
+
+namespace orvanta::kestrane::gui::tests {
+
+class ModalAnswers;
+
+constexpr int STILL_OPEN = -1000;
+
+int runModal(ModalAnswers& answers, wxDialog& dialog, const std::function<void()>& script);
+
+// A button press as the button sends it.
+void click(wxWindow* parent, int buttonId);
+
+// Saves a picture of the dialog with a message box over it, for scripts/screens.
+// The harness answers real boxes before they show, so this one draws the box
+// it answered (caption, text, icon) as the library's own generic box.
+void screenWithBox(wxDialog& dialog, const std::string& caption, const std::string& message, long style,
+                   const std::string& name);
+
+}  // namespace orvanta::kestrane::gui::tests
