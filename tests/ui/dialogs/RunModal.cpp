@@ -3,6 +3,7 @@
 #include <exception>
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dialog.h>
 #include <wx/dcmemory.h>
@@ -56,13 +57,23 @@ public:
     }
 };
 
+// Idle time as the event loop gives it, outside any yield, so that a handler
+// that yields itself (the adapter chooser's refresh) gets to.
+void settle()
+{
+    for (int round = 0; round < 5; ++round) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+}
+
 }  // namespace
 
 int runModal(ModalAnswers& answers, wxDialog& dialog, const std::function<void()>& script)
 {
     bool leftOpen = false;
     dialog.CallAfter([&] {
-        idle();
+        settle();
         try {
             script();
         } catch (const std::exception& error) {

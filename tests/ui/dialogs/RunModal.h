@@ -12,7 +12,8 @@
 //         EXPECT_TRUE(dialog.IsModal());
 //     });
 //
-// The script runs once, from the dialog's event loop, after the dialog is shown.
+// The script runs once, from the dialog's event loop, after the dialog is shown
+// and its idle handlers have run.
 // When the script leaves the dialog open, runModal ends it and returns
 // STILL_OPEN, so a failing script never hangs the test.
 

@@ -234,7 +234,10 @@ void _Connect::addSelectedAdapters()
 
 bool _Connect::Show(bool show)
 {
-    refreshCountdown = 1;
+    // Only showing arms the first refresh: the end of the modal loop hides
+    // the dialog, and a refresh then would run on a dialog that has ended.
+    if (show)
+        refreshCountdown = 1;
     return wxDialog::Show(show);
 }
 
