@@ -347,7 +347,9 @@ TEST_F(ConnectTest, ALibraryThatFailsShowsItsErrorInRedAndABoxOverTheMainWindow)
     }
 }
 
-TEST_F(ConnectTest, ScreensAdapterChooserWithABench)
+using ScreensAdapterChooser = ConnectTest;
+
+TEST_F(ScreensAdapterChooser, WithTheDefaultBench)
 {
     // The default bench: two Velkin and two Tamsel adapters, all usable.
     models.adapters = {

@@ -176,7 +176,9 @@ TEST_F(EraseParametersTest, CancelErasesNothing)
     EXPECT_EQ(runModal(modal, erase, [&] { click(&erase, wxID_CANCEL); }), wxID_CANCEL);
 }
 
-TEST_F(EraseParametersTest, ScreensEraseParametersWithAnErrorBox)
+using ScreensEraseParameters = EraseParametersTest;
+
+TEST_F(ScreensEraseParameters, WithAnErrorBox)
 {
     // The dialog as the user sees it behind the box of a refused length.
     _EraseParameters& erase = dialog(0, 256);

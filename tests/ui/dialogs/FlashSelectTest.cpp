@@ -388,7 +388,9 @@ TEST_F(PartFileTest, CancellingTheFileDialogChangesNothing)
     EXPECT_TRUE(ui.events.empty());
 }
 
-TEST_F(FlashSelectTest, ScreensPartChooserFilteredToOneMaker)
+using ScreensPartChooser = FlashSelectTest;
+
+TEST_F(ScreensPartChooser, FilteredToOneMaker)
 {
     TestUserInterface ui;
     FakeModels models(ui);

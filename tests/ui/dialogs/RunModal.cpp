@@ -110,9 +110,9 @@ void screenWithBox(wxDialog& dialog, const std::string& caption, const std::stri
                    const std::string& name)
 {
     StillBox box(&dialog, wxString::FromUTF8(message), wxString::FromUTF8(caption), style);
-    // Off the dialog's centre, so both show as on a desktop.
+    // Over the dialog's lower edge, so the dialog's fields stay in sight.
     const wxRect under = dialog.GetScreenRect();
-    box.Move(under.GetLeft() + under.GetWidth() / 3, under.GetTop() + under.GetHeight() / 2);
+    box.Move(under.GetLeft() + under.GetWidth() / 4, under.GetBottom() - 40);
     box.Show();
     box.Raise();
     yieldFor(300);
