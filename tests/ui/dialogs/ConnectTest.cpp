@@ -11,7 +11,7 @@
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 
-#include "tests/ui/dialogs/RunModal.h"
+#include "tests/ui/dialogs/DialogTesting.h"
 #include "tests/ui/support/FakeModels.h"
 #include "tests/ui/support/GuiTest.h"
 #include "tests/ui/support/TestUserInterface.h"
@@ -24,17 +24,6 @@ using ui::wx::_::_Connect;
 using DeviceInfo = FakeModels::DeviceInfo;
 using Exception = data::_::_Exception;
 
-std::vector<std::string> rows(wxListCtrl* list)
-{
-    std::vector<std::string> texts;
-    for (long row = 0; row < list->GetItemCount(); ++row) {
-        std::string line;
-        for (int column = 0; column < list->GetColumnCount(); ++column)
-            line += (column ? " | " : "") + list->GetItemText(row, column).utf8_string();
-        texts.push_back(line);
-    }
-    return texts;
-}
 
 std::vector<long> selectedRows(wxListCtrl* list)
 {
@@ -59,13 +48,6 @@ void select(wxListCtrl* list, long row)
     list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
 }
 
-void activate(wxListCtrl* list, long row)
-{
-    wxListEvent event(wxEVT_LIST_ITEM_ACTIVATED, list->GetId());
-    event.SetEventObject(list);
-    event.m_itemIndex = row;
-    list->GetEventHandler()->ProcessEvent(event);
-}
 
 struct ButtonStates {
     bool add, refresh, cancel;
@@ -143,7 +125,7 @@ TEST_F(ConnectTest, ListsBothFamiliesWithVersionsAndStatesAndAddsTheUsableSelect
 {
     bench();
     _Connect& connect = dialog();
-    EXPECT_EQ(rows(connect.adapterList), std::vector<std::string>{});
+    EXPECT_EQ(listRows(connect.adapterList), std::vector<std::string>{});
     EXPECT_EQ(buttons(connect), (ButtonStates{false, false, false}));
 
     const int result = runModal(modal, connect, [&] {
@@ -152,7 +134,7 @@ TEST_F(ConnectTest, ListsBothFamiliesWithVersionsAndStatesAndAddsTheUsableSelect
         EXPECT_EQ(connect.velkinLibraryLabel->GetLabel(), "5.00");
         EXPECT_EQ(connect.tamselHeaderLabel->GetLabel(), "3.00");
         EXPECT_EQ(connect.tamselLibraryLabel->GetLabel(), "3.10");
-        EXPECT_EQ(rows(connect.adapterList), (std::vector<std::string>{
+        EXPECT_EQ(listRows(connect.adapterList), (std::vector<std::string>{
                                                  "0 | Velkin I2C/SPI | 5.00 | 1.00 | OV0001-000001",
                                                  "1 | Velkin I2C/SPI | IN USE | IN USE | OV0001-000002",
                                                  "2 | Velkin I2C/SPI | ERROR | ERROR | OV0001-000003",
@@ -337,10 +319,7 @@ TEST_F(ConnectTest, ALibraryThatFailsShowsItsErrorInRedAndABoxOverTheMainWindow)
         EXPECT_EQ(connect->velkinLibraryLabel->GetForegroundColour(), *wxBLACK);
         if (c.box) {
             EXPECT_EQ(parent, frame());
-            // The box's text before the 400-pixel wrapping, which breaks after a blank.
-            message.erase(std::remove_if(message.begin(), message.end(), [](char k) { return k == '\r' || k == '\n'; }),
-                          message.end());
-            EXPECT_EQ(message, std::string(c.box));
+            EXPECT_EQ(withoutLineEnds(message), c.box);
         }
         connect->Destroy();
         idle();

@@ -6,7 +6,7 @@
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
-#include "tests/ui/dialogs/RunModal.h"
+#include "tests/ui/dialogs/DialogTesting.h"
 #include "tests/ui/support/GuiTest.h"
 #include "ui/wx/dialogs/EraseParameters.h"
 
@@ -34,13 +34,6 @@ void pressEnter(wxTextCtrl* field)
 
 std::string text(const wxTextCtrl* field) { return field->GetValue().utf8_string(); }
 
-// The box's text before the 400-pixel wrapping, which breaks after a blank.
-std::string unwrapped(std::string message)
-{
-    for (std::size_t at; (at = message.find("\r\n")) != std::string::npos;)
-        message.erase(at, 2);
-    return message;
-}
 
 class EraseParametersTest : public GuiTest {
 protected:
@@ -97,24 +90,24 @@ TEST_F(EraseParametersTest, ValidatesTheRangeStepByStep)
         {0, 256, false, "010", "1", nullptr, "8", "1", 0, 8, 9},
         {0, 256, false, " 12", "4", nullptr, "12", "4", 0, 12, 16},
         {0, 256, false, "255", "1", nullptr, "255", "1", 0, 255, 256},
-        {0, 256, false, "", "1", START_BELOW, "0", "1", 's'},
-        {0, 256, false, "abc", "1", START_BELOW, "0", "1", 's'},
-        {0, 256, false, "-5", "1", START_BELOW, "0", "1", 's'},
-        {0, 256, false, "12 ", "1", START_BELOW, "0", "1", 's'},
-        {0, 256, false, "0x", "1", START_BELOW, "0", "1", 's'},
-        {0, 256, false, "256", "1", "Start address must be less than 255.", "255", "1", 0},
-        {0, 256, false, "0", "0", LENGTH_BELOW, "0", "1", 'l'},
-        {0, 256, false, "0x10", "", LENGTH_BELOW, "16", "1", 'l'},
+        {0, 256, false, "", "1", START_BELOW, "0", "1", 's', 0, 0},
+        {0, 256, false, "abc", "1", START_BELOW, "0", "1", 's', 0, 0},
+        {0, 256, false, "-5", "1", START_BELOW, "0", "1", 's', 0, 0},
+        {0, 256, false, "12 ", "1", START_BELOW, "0", "1", 's', 0, 0},
+        {0, 256, false, "0x", "1", START_BELOW, "0", "1", 's', 0, 0},
+        {0, 256, false, "256", "1", "Start address must be less than 255.", "255", "1", 0, 0, 0},
+        {0, 256, false, "0", "0", LENGTH_BELOW, "0", "1", 'l', 0, 0},
+        {0, 256, false, "0x10", "", LENGTH_BELOW, "16", "1", 'l', 0, 0},
         {0, 256, false, "200", "100",
-         "Length must be less than or equal to 56 to fit within the target's address range.", "200", "56", 'l'},
+         "Length must be less than or equal to 56 to fit within the target's address range.", "200", "56", 'l', 0, 0},
         // Too large for 32 bits: taken as the largest int, then refused.
         {0, 256, false, "0", "99999999999",
-         "Length must be less than or equal to 256 to fit within the target's address range.", "0", "256", 'l'},
+         "Length must be less than or equal to 256 to fit within the target's address range.", "0", "256", 'l', 0, 0},
         {0, INT_MAX, false, "1", "2147483647",
          "Length must be less than or equal to 2147483646 to fit within the target's address range.", "1",
-         "2147483646", 'l'},
+         "2147483646", 'l', 0, 0},
         {0, INT_MAX, false, "2147483646", "1", nullptr, "2147483646", "1", 0, INT_MAX - 1, INT_MAX},
-        {10, 5, true, "10", "5", "Start address can't be greater than end address.", "10", "5", 0},
+        {10, 5, true, "10", "5", "Start address can't be greater than end address.", "10", "5", 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.start) + " / " + c.length);
@@ -138,7 +131,7 @@ TEST_F(EraseParametersTest, ValidatesTheRangeStepByStep)
             EXPECT_EQ(result, STILL_OPEN);
             ASSERT_FALSE(modal.shown().empty());
             EXPECT_EQ(modal.shown().back().title, "Error");
-            EXPECT_EQ(unwrapped(modal.shown().back().message), c.message);
+            EXPECT_EQ(withoutLineEnds(modal.shown().back().message), c.message);
             if (c.focus)
                 EXPECT_EQ(focus, c.focus == 's' ? erase.startField : erase.lengthField);
         } else {

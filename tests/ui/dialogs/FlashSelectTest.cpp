@@ -13,7 +13,7 @@
 #include <wx/textctrl.h>
 
 #include "model/flash/FlashModel.h"
-#include "tests/ui/dialogs/RunModal.h"
+#include "tests/ui/dialogs/DialogTesting.h"
 #include "tests/ui/support/FakeModels.h"
 #include "tests/ui/support/GuiTest.h"
 #include "tests/ui/support/TestUserInterface.h"
@@ -28,13 +28,6 @@ using ui::wx::_::_FlashSelect;
 using Exception = data::_::_Exception;
 using Texts = std::vector<std::string>;
 
-Texts texts(wxListCtrl* list)
-{
-    Texts rows;
-    for (long row = 0; row < list->GetItemCount(); ++row)
-        rows.push_back(list->GetItemText(row).utf8_string());
-    return rows;
-}
 
 std::string selected(wxListCtrl* list) { return _FlashSelect::selectedText(list).utf8_string(); }
 
@@ -47,23 +40,9 @@ void choose(wxListCtrl* list, const std::string& text)
                        wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
 }
 
-void activate(wxListCtrl* list, long row)
-{
-    wxListEvent event(wxEVT_LIST_ITEM_ACTIVATED, list->GetId());
-    event.SetEventObject(list);
-    event.m_itemIndex = row;
-    list->GetEventHandler()->ProcessEvent(event);
-}
 
 bool okEnabled(_FlashSelect& dialog) { return dialog.FindWindow(wxID_OK)->IsEnabled(); }
 
-// The box's text without line ends: the 400-pixel wrapping adds its own.
-std::string unwrapped(std::string message)
-{
-    message.erase(std::remove_if(message.begin(), message.end(), [](char k) { return k == '\r' || k == '\n'; }),
-                  message.end());
-    return message;
-}
 
 class FlashSelectTest : public GuiTest {
 protected:
@@ -134,9 +113,9 @@ TEST_F(FlashSelectFilterTest, TheThreeListsFollowEachOther)
                 choose(chooser.manufacturerList, s.text);
             else if (s.pick == PART)
                 choose(chooser.partList, s.text);
-            EXPECT_EQ(texts(chooser.deviceTypeList), s.types);
-            EXPECT_EQ(texts(chooser.manufacturerList), s.makers);
-            EXPECT_EQ(texts(chooser.partList), s.parts);
+            EXPECT_EQ(listRows(chooser.deviceTypeList), s.types);
+            EXPECT_EQ(listRows(chooser.manufacturerList), s.makers);
+            EXPECT_EQ(listRows(chooser.partList), s.parts);
             EXPECT_EQ(selected(chooser.deviceTypeList), s.type);
             EXPECT_EQ(selected(chooser.manufacturerList), s.maker);
             EXPECT_EQ(selected(chooser.partList), s.part);
@@ -299,17 +278,17 @@ TEST_F(PartFileTest, AGoodFileAddsItsPartsToTheLists)
 {
     _FlashSelect& chooser = opened();
     // An empty database: only the two "All" rows, no part, OK disabled.
-    EXPECT_EQ(texts(chooser.deviceTypeList), Texts{"All"});
-    EXPECT_EQ(texts(chooser.manufacturerList), Texts{"All"});
-    EXPECT_EQ(texts(chooser.partList), Texts{});
+    EXPECT_EQ(listRows(chooser.deviceTypeList), Texts{"All"});
+    EXPECT_EQ(listRows(chooser.manufacturerList), Texts{"All"});
+    EXPECT_EQ(listRows(chooser.partList), Texts{});
     EXPECT_FALSE(okEnabled(chooser));
 
     answerFile(folder / "good.xml");
     const int result = runModal(modal, chooser, [&] {
         click(&chooser, _FlashSelect::ID_FLASH_SELECT_LOAD_PART_FILE);
-        EXPECT_EQ(texts(chooser.partList), Texts{"KT24T02"});
-        EXPECT_EQ(texts(chooser.manufacturerList), (Texts{"All", "Testworks"}));
-        EXPECT_EQ(texts(chooser.deviceTypeList), (Texts{"All", "I2C EEPROM"}));
+        EXPECT_EQ(listRows(chooser.partList), Texts{"KT24T02"});
+        EXPECT_EQ(listRows(chooser.manufacturerList), (Texts{"All", "Testworks"}));
+        EXPECT_EQ(listRows(chooser.deviceTypeList), (Texts{"All", "I2C EEPROM"}));
     });
     EXPECT_EQ(result, STILL_OPEN);
     EXPECT_EQ(modal.shown().size(), 1u);  // the file dialog only
@@ -341,7 +320,7 @@ TEST_F(PartFileTest, EachRefusedFileIsAnErrorBoxOverTheChooserWhichStaysOpen)
         std::string message;
         modal.answer([&](wxDialog& box) {
             parent = box.GetParent();
-            message = unwrapped(dynamic_cast<wxMessageDialogBase&>(box).GetMessage().utf8_string());
+            message = withoutLineEnds(dynamic_cast<wxMessageDialogBase&>(box).GetMessage().utf8_string());
             return wxID_OK;
         });
         const int result = runModal(modal, chooser, [&] {
@@ -355,10 +334,10 @@ TEST_F(PartFileTest, EachRefusedFileIsAnErrorBoxOverTheChooserWhichStaysOpen)
         if (c.message)
             EXPECT_EQ(message, c.message);
         else
-            EXPECT_EQ(message, unwrapped(ui.queuedReport));
+            EXPECT_EQ(message, withoutLineEnds(ui.queuedReport));
         EXPECT_EQ(listings, 1) << "the lists are reloaded";
         EXPECT_EQ(ui.dialogParent, frame());
-        EXPECT_EQ(texts(chooser.partList), Texts{});
+        EXPECT_EQ(listRows(chooser.partList), Texts{});
         chooser.Destroy();
         idle();
     }
@@ -375,7 +354,7 @@ TEST_F(PartFileTest, AFailingDrainIsShownOverTheChooserAndTheBoxesGoBackToTheMai
     EXPECT_EQ(modal.shown()[1].message, "Message queue 50% full");
     EXPECT_EQ(ui.dialogParent, frame());
     // The load itself went through, and the lists show it.
-    EXPECT_EQ(texts(chooser.partList), Texts{"KT24T02"});
+    EXPECT_EQ(listRows(chooser.partList), Texts{"KT24T02"});
 }
 
 TEST_F(PartFileTest, CancellingTheFileDialogChangesNothing)

@@ -5,7 +5,7 @@
 #include <wx/button.h>
 #include <wx/listctrl.h>
 
-#include "tests/ui/dialogs/RunModal.h"
+#include "tests/ui/dialogs/DialogTesting.h"
 #include "tests/ui/support/FakeModels.h"
 #include "tests/ui/support/GuiTest.h"
 #include "tests/ui/support/TestUserInterface.h"
@@ -16,27 +16,9 @@ namespace {
 
 using ui::wx::_::_SingleSelect;
 
-std::vector<std::string> rows(wxListCtrl* list)
-{
-    std::vector<std::string> texts;
-    for (long row = 0; row < list->GetItemCount(); ++row) {
-        std::string line;
-        for (int column = 0; column < list->GetColumnCount(); ++column)
-            line += (column ? " | " : "") + list->GetItemText(row, column).utf8_string();
-        texts.push_back(line);
-    }
-    return texts;
-}
 
 long selectedRow(wxListCtrl* list) { return list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); }
 
-void activate(wxListCtrl* list, long row)
-{
-    wxListEvent event(wxEVT_LIST_ITEM_ACTIVATED, list->GetId());
-    event.SetEventObject(list);
-    event.m_itemIndex = row;
-    list->GetEventHandler()->ProcessEvent(event);
-}
 
 class SingleSelectTest : public GuiTest {
 protected:
@@ -66,7 +48,7 @@ protected:
 TEST_F(SingleSelectTest, ListsTheIndicesInOrderAndReturnsTheChosenRow)
 {
     _SingleSelect& select = dialog({2, 0});
-    EXPECT_EQ(rows(select.adapterList), (std::vector<std::string>{
+    EXPECT_EQ(listRows(select.adapterList), (std::vector<std::string>{
                                             "3 | Tamsel SPI | 3.00 | 1.10 | OV0003-000003",
                                             "1 | Velkin I2C/SPI | 1.05 | 2.00 | OV0001-000001",
                                         }));
@@ -88,7 +70,7 @@ TEST_F(SingleSelectTest, AnAdapterRemovedMeanwhileKeepsARowThatSaysSo)
 {
     // Index 1 has no record: it went between the caller's look and this one.
     _SingleSelect& select = dialog({1, 2});
-    EXPECT_EQ(rows(select.adapterList), (std::vector<std::string>{
+    EXPECT_EQ(listRows(select.adapterList), (std::vector<std::string>{
                                             "2 | Adapter removed | - | - | -",
                                             "3 | Tamsel SPI | 3.00 | 1.10 | OV0003-000003",
                                         }));

@@ -53,6 +53,7 @@ bool _Connect::create(wxWindow* parent, wxWindowID id, const wxString& caption, 
     velkinHeaderLabel = velkinLibraryLabel = tamselHeaderLabel = tamselLibraryLabel = nullptr;
     adapterList = nullptr;
     addButton = refreshButton = cancelButton = nullptr;
+    SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
     wxDialog::Create(parent, id, caption, position, size, style, "dialog");
     createControls();
     GetSizer()->SetSizeHints(this);

@@ -19,8 +19,10 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class wxDialog;
+class wxListCtrl;
 class wxWindow;
 
 namespace orvanta::kestrane::gui::tests {
@@ -33,6 +35,16 @@ int runModal(ModalAnswers& answers, wxDialog& dialog, const std::function<void()
 
 // A button press as the button sends it.
 void click(wxWindow* parent, int buttonId);
+
+// A double click or Enter on a list row, as the list reports it.
+void activate(wxListCtrl* list, long row);
+
+// Each row's columns joined by " | ".
+std::vector<std::string> listRows(wxListCtrl* list);
+
+// A message box's text without line ends: the 400-pixel wrapping adds its own
+// after a blank.
+std::string withoutLineEnds(std::string text);
 
 // Saves a picture of the dialog with a message box over it, for scripts/screens.
 // The harness answers real boxes before they show, so this one draws the box

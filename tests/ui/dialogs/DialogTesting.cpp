@@ -1,5 +1,6 @@
-#include "tests/ui/dialogs/RunModal.h"
+#include "tests/ui/dialogs/DialogTesting.h"
 
+#include <algorithm>
 #include <exception>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <wx/msgdlg.h>
 #include <wx/generic/msgdlgg.h>
 #include <wx/image.h>
+#include <wx/listctrl.h>
 #include <wx/modalhook.h>
 
 #include <cstdlib>
@@ -104,6 +106,32 @@ void click(wxWindow* parent, int buttonId)
     wxCommandEvent event(wxEVT_BUTTON, buttonId);
     event.SetEventObject(button);
     button->GetEventHandler()->ProcessEvent(event);
+}
+
+void activate(wxListCtrl* list, long row)
+{
+    wxListEvent event(wxEVT_LIST_ITEM_ACTIVATED, list->GetId());
+    event.SetEventObject(list);
+    event.m_itemIndex = row;
+    list->GetEventHandler()->ProcessEvent(event);
+}
+
+std::vector<std::string> listRows(wxListCtrl* list)
+{
+    std::vector<std::string> rows;
+    for (long row = 0; row < list->GetItemCount(); ++row) {
+        std::string line;
+        for (int column = 0; column < list->GetColumnCount(); ++column)
+            line += (column ? " | " : "") + list->GetItemText(row, column).utf8_string();
+        rows.push_back(line);
+    }
+    return rows;
+}
+
+std::string withoutLineEnds(std::string text)
+{
+    text.erase(std::remove_if(text.begin(), text.end(), [](char k) { return k == '\r' || k == '\n'; }), text.end());
+    return text;
 }
 
 void screenWithBox(wxDialog& dialog, const std::string& caption, const std::string& message, long style,
