@@ -132,8 +132,9 @@ TEST_F(EraseParametersTest, ValidatesTheRangeStepByStep)
             ASSERT_FALSE(modal.shown().empty());
             EXPECT_EQ(modal.shown().back().title, "Error");
             EXPECT_EQ(withoutLineEnds(modal.shown().back().message), c.message);
-            if (c.focus)
+            if (c.focus) {
                 EXPECT_EQ(focus, c.focus == 's' ? erase.startField : erase.lengthField);
+            }
         } else {
             EXPECT_EQ(result, wxID_OK);
             EXPECT_EQ(erase.getStart(), c.rangeStart);
