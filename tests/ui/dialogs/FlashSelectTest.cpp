@@ -68,13 +68,17 @@ std::vector<FakeModels::FlashInfo> catalogue()
     };
 }
 
-using FlashSelectFilterTest = FlashSelectTest;
+// The part chooser over the fake models, which list the catalogue.
+class FlashSelectFilterTest : public FlashSelectTest {
+protected:
+    FlashSelectFilterTest() { models.parts = catalogue(); }
+
+    TestUserInterface ui;
+    FakeModels models{ui};
+};
 
 TEST_F(FlashSelectFilterTest, TheThreeListsFollowEachOther)
 {
-    TestUserInterface ui;
-    FakeModels models(ui);
-    models.parts = catalogue();
     _FlashSelect& chooser = dialog(ui);
     const Texts allTypes = {"All", "I2C EEPROM", "SPI EEPROM", "SPI Flash"};
     const Texts allMakers = {"All", "Arvo", "Bexley", "Corlan", "aster"};  // byte order: capitals first
@@ -132,8 +136,6 @@ TEST_F(FlashSelectFilterTest, TheThreeListsFollowEachOther)
 
 TEST_F(FlashSelectFilterTest, PreselectsTheExactNameFirstAndIgnoresCaseOnlyAsTheFallback)
 {
-    TestUserInterface ui;
-    FakeModels models(ui);
     models.parts = {
         {"Arvo", "SPI Flash", "upper", "AB25X"},
         {"Bexley", "I2C EEPROM", "32 Kbit", "BX24C32"},
@@ -367,13 +369,10 @@ TEST_F(PartFileTest, CancellingTheFileDialogChangesNothing)
     EXPECT_TRUE(ui.events.empty());
 }
 
-using ScreensPartChooser = FlashSelectTest;
+using ScreensPartChooser = FlashSelectFilterTest;
 
 TEST_F(ScreensPartChooser, FilteredToOneMaker)
 {
-    TestUserInterface ui;
-    FakeModels models(ui);
-    models.parts = catalogue();
     _FlashSelect& chooser = dialog(ui);
     runModal(modal, chooser, [&] {
         choose(chooser.manufacturerList, "Arvo");
