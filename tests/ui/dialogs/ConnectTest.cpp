@@ -337,6 +337,8 @@ TEST_F(ScreensAdapterChooser, WithTheDefaultBench)
         FakeModels::adapter(0, 2000001, "Tamsel SPI"),
         FakeModels::adapter(1, 2000002, "Tamsel SPI"),
     };
+    for (const char* serial : {"OV0002-000001", "OV0002-000002"})
+        probeOutcomes[serial] = [](DeviceInfo& info) { info.firmwareVersion = 0x0301; };
     _Connect& connect = dialog();
     runModal(modal, connect, [&] { screen(&connect, "adapter-chooser"); });
 }
