@@ -73,6 +73,11 @@ bool wxHexEditCtrl::create(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
         child->SetBackgroundStyle(wxBG_STYLE_PAINT);
         child->SetBackgroundColour(*wxWHITE);
     }
+    // Only the data area takes the focus: with the control's own window or
+    // the heading strip in the focus chain, Tab would stop there (and bounce
+    // back into the data area) instead of moving on.
+    SetCanFocus(false);
+    headerWindow->SetCanFocus(false);
     dataWindow->SetVirtualSize(rowWidth, lineHeight);
     SetMinSize(wxSize(rowWidth / 2, 5 * lineHeight + 1));
 
@@ -101,6 +106,8 @@ bool wxHexEditCtrl::create(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
         if (dataWindow) dataWindow->Refresh(false);
     });
     dataWindow->SetScrollRate(20, lineHeight);
+    // The library sends no size event for the size given at creation.
+    placeChildren();
     return true;
 }
 
@@ -233,12 +240,16 @@ void wxHexEditCtrl::showPasteError() {
 // --- event handlers ---
 
 void wxHexEditCtrl::onSize(wxSizeEvent& event) {
+    placeChildren();
+    event.Skip();
+}
+
+void wxHexEditCtrl::placeChildren() {
     const wxSize client = GetClientSize();
     if (headerWindow && dataWindow && client.x >= 1 && client.y >= 1) {
         headerWindow->SetSize(0, 0, client.x, lineHeight);
         dataWindow->SetSize(0, lineHeight, client.x, std::max(0, client.y - lineHeight));
     }
-    event.Skip();
 }
 
 void wxHexEditCtrl::onEraseBackground(wxEraseEvent&) {
@@ -279,12 +290,8 @@ void wxHexEditCtrl::onScroll(wxScrollWinEvent& event) {
 void wxHexEditCtrl::onChar(wxKeyEvent& event) {
     const int code = event.GetKeyCode();
     if (handleKey(code, event.ControlDown(), event.AltDown(), event.ShiftDown())) return;
-    if (code == WXK_TAB) {
-        // The data area takes every key itself: move the focus as the
-        // parent's keyboard navigation would.
-        Navigate(event.ShiftDown() ? wxNavigationKeyEvent::IsBackward : wxNavigationKeyEvent::IsForward);
-        return;
-    }
+    // Passed on: on GTK a Tab the window does not take moves the focus the
+    // native way, as in any other window.
     event.Skip();
 }
 

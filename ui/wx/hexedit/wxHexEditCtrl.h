@@ -81,6 +81,7 @@ protected:
 private:
     void resetState();
     void onSize(wxSizeEvent& event);
+    void placeChildren();
     void onPaintHeader(wxPaintEvent& event);
     void onPaintData(wxPaintEvent& event);
     void onEraseBackground(wxEraseEvent& event);
