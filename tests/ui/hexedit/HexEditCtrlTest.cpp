@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/ui/support/GuiTest.h"
+#include "tests/ui/support/Screenshot.h"
 #include "ui/wx/hexedit/wxHexEditCtrl.h"
 
 namespace orvanta::kestrane::gui::tests {
@@ -194,6 +195,16 @@ TEST_F(HexEditCtrlTest, CaretStandsOnTheCursorRowAfterScrolling) {
     ASSERT_EQ(editor->dataWindow->GetViewStart().y, firstRow + 1);
     ASSERT_TRUE(editor->caretRect(&x, &y, &w, &h));
     EXPECT_EQ(y, (editor->cursor / 16 - firstRow - 1) * editor->lineHeight);
+
+    // On the screen: the bar is black on the cursor's row, and the place one
+    // row lower, where a caret moved before the scroll would be, is white.
+    editor->dataWindow->Refresh();
+    editor->dataWindow->Update();
+    yieldFor(100);
+    const wxImage shown = grabWindow(editor->dataWindow);
+    const int mid = h / 2;
+    EXPECT_EQ(shown.GetRed(x, y + mid), 0);
+    EXPECT_EQ(shown.GetRed(x, y + editor->lineHeight + mid), 255);
 }
 
 TEST_F(HexEditCtrlTest, ClickDragAndShiftClickThroughTheHandlers) {
