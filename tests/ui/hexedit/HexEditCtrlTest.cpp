@@ -15,6 +15,7 @@
 
 #include "tests/ui/support/GuiTest.h"
 #include "tests/ui/support/Screenshot.h"
+#include "EditorInput.h"
 #include "ui/wx/hexedit/wxHexEditCtrl.h"
 
 namespace orvanta::kestrane::gui::tests {
@@ -52,25 +53,13 @@ protected:
     }
 
     void load(const std::string& bytes, int at = 0) {
-        editor->discardPendingNibble();
-        editor->data = bytes;
-        editor->selecting = false;
-        editor->cursor = at;
-        editor->notifyDataChanged();
+        replaceData(editor, bytes, at);
         idle();
         events = 0;
         settledAtEvent.clear();
     }
 
-    void key(int code, bool ctrl = false, bool shift = false) {
-        wxKeyEvent event(wxEVT_CHAR);
-        event.m_keyCode = code;
-        event.m_uniChar = code < WXK_START ? code : WXK_NONE;
-        event.SetControlDown(ctrl);
-        event.SetShiftDown(shift);
-        event.SetEventObject(editor->dataWindow);
-        editor->dataWindow->GetEventHandler()->ProcessEvent(event);
-    }
+    void key(int code, bool ctrl = false, bool shift = false) { sendChar(editor, code, ctrl, shift); }
 
     void mouse(wxWindow* window, wxEventType type, wxPoint at, bool leftDown, bool shift = false) {
         wxMouseEvent event(type);

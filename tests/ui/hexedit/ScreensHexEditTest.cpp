@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/ui/support/GuiTest.h"
+#include "EditorInput.h"
 #include "ui/wx/hexedit/wxHexEditCtrl.h"
 
 namespace orvanta::kestrane::gui::tests {
@@ -21,24 +22,12 @@ protected:
     }
 
     void load(std::string bytes, int at) {
-        editor->discardPendingNibble();
-        editor->data = std::move(bytes);
-        editor->selecting = false;
-        editor->cursor = at;
-        editor->notifyDataChanged();
+        replaceData(editor, std::move(bytes), at);
         editor->SetFocus();
         idle();
     }
 
-    void key(int code, bool ctrl = false, bool shift = false) {
-        wxKeyEvent event(wxEVT_CHAR);
-        event.m_keyCode = code;
-        event.m_uniChar = code < WXK_START ? code : WXK_NONE;
-        event.SetControlDown(ctrl);
-        event.SetShiftDown(shift);
-        event.SetEventObject(editor->dataWindow);
-        editor->dataWindow->GetEventHandler()->ProcessEvent(event);
-    }
+    void key(int code, bool ctrl = false, bool shift = false) { sendChar(editor, code, ctrl, shift); }
 
     wxHexEditCtrl* editor = nullptr;
 };
