@@ -229,6 +229,15 @@ TEST(HexEditSettledData, OverwriteDigitLeavesDataAlone) {
     EXPECT_EQ(view.events, 1);  // the digit's own; a discard that changes no byte sends none
 }
 
+TEST(HexEditSettledData, ReadOnlyModeDropsAPlaceholderFirst) {
+    FakeHexView view;
+    view.load(hexBytes("00 11 22"), 1);
+    view.handleKey('4', false, false, false);
+    view.setReadOnly(true);
+    EXPECT_EQ(hexOf(view.data), "00 11 22");
+    EXPECT_EQ(view.events, 2);
+}
+
 TEST(HexEditSettledData, OwnerDiscardOfPlaceholderNotifies) {
     FakeHexView view;
     view.load(hexBytes("00 11 22"), 1);

@@ -101,6 +101,8 @@ void _HexEditLogic::notifyDataChanged() {
 }
 
 void _HexEditLogic::setReadOnly(bool on) {
+    // The mode changes below: a placeholder left behind would become a byte.
+    discardPendingNibble();
     readOnly = on;
     overwrite = on ? 1 : 0;
     caretChanged();
