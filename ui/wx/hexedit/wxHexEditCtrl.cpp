@@ -102,8 +102,10 @@ bool wxHexEditCtrl::create(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
     boundParent->Bind(wxEVT_LEFT_UP, &wxHexEditCtrl::onParentLeftUp, this);
     boundParent->Bind(wxEVT_MOTION, &wxHexEditCtrl::onParentMotion, this);
 
+    // A blink repaints the caret's cell only.
     caret = std::make_unique<_HexCaret>([this] {
-        if (dataWindow) dataWindow->Refresh(false);
+        int x = 0, y = 0, w = 0, h = 0;
+        if (dataWindow && caretRect(&x, &y, &w, &h)) dataWindow->RefreshRect(wxRect(x - 1, y, w + 2, h), false);
     });
     dataWindow->SetScrollRate(20, lineHeight);
     // The library sends no size event for the size given at creation.

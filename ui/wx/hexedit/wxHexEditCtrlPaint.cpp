@@ -6,6 +6,8 @@
 
 #include <wx/dcbuffer.h>
 
+#include <algorithm>
+
 namespace {
 
 const wxColour GREY(208, 208, 208);
@@ -57,9 +59,14 @@ void wxHexEditCtrl::onPaintData(wxPaintEvent&) {
     const wxSize client = GetClientSize();
     fillRect(dc, background, 2 * cellX[31] - cellX[30], 0, client.x + scroll, client.y);
 
+    // The visible rows plus the partly visible one below, or only those the
+    // repaint asks for (a caret blink asks for one).
     const int firstRow = firstVisibleRow();
-    const int first = firstRow * 16;
-    const int last = first + visibleRowCount() * 16 + 15;
+    const wxRect update = dataWindow->GetUpdateRegion().GetBox();
+    const int firstDirty = update.IsEmpty() ? 0 : update.GetTop() / lineHeight;
+    const int lastDirty = update.IsEmpty() ? visibleRowCount() : update.GetBottom() / lineHeight;
+    const int first = (firstRow + firstDirty) * 16;
+    const int last = (firstRow + std::min(lastDirty, visibleRowCount())) * 16 + 15;
     const int size = static_cast<int>(data.size());
     const int cursorRow = cursor / 16;
     for (int i = first; i <= last; ++i) {
