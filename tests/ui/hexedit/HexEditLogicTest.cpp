@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <wx/defs.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,11 @@ struct KeyCase {
     int events;
     bool passedOn = false;  // the last key was passed on
 };
+
+// Test names and failures show the case by its name.
+void PrintTo(const KeyCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 std::string bytesOf(const char* text) {
     if (text[0] == '#') return counting(std::stoi(text + 1));

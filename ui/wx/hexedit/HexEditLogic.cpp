@@ -617,7 +617,7 @@ void _HexEditLogic::handleLeftDown(int x, int y, bool shift, bool onHeader) {
         // keeps it.
         dragTo(x, y, onHeader);
     } else {
-        clickAt(x, y, onHeader);
+        clickAt(x, y);
         selecting = false;
     }
     dropPendingNibble();
@@ -625,7 +625,7 @@ void _HexEditLogic::handleLeftDown(int x, int y, bool shift, bool onHeader) {
     settleDrop();
 }
 
-void _HexEditLogic::clickAt(int x, int y, bool /*onHeader*/) {
+void _HexEditLogic::clickAt(int x, int y) {
     // A click on the heading strip uses the strip's own coordinates and so
     // lands on the first visible row.
     int cell = 0, row = 0;

@@ -171,7 +171,7 @@ private:
     void paste();
     void deleteForward();
     void deleteBackward();
-    void clickAt(int x, int y, bool onHeader);
+    void clickAt(int x, int y);
     void dragTo(int x, int y, bool onHeader);
     // A byte index from a hit, as the user saw it: past a placeholder the
     // shown bytes stand one place later than they will once it goes.
