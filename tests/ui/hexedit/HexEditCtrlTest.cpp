@@ -103,6 +103,22 @@ TEST_F(HexEditCtrlTest, CreatedEmptyInInsertModeWithOneRow) {
     delete made;
 }
 
+// Empty data: one row, its offset cell light grey as the cursor's row, the
+// rows below plain grey, and the heading marks column 0.
+TEST_F(HexEditCtrlTest, EmptyDataPaintsOneCursorRow) {
+    editor->Refresh();
+    editor->Update();
+    yieldFor(100);
+    const int mid = editor->lineHeight / 2;
+    const wxImage rows = grabWindow(editor->dataWindow);
+    EXPECT_EQ(rows.GetRed(1, mid), 240);
+    EXPECT_EQ(rows.GetRed(1, editor->lineHeight + mid), 208);
+    EXPECT_EQ(rows.GetRed(editor->cellX[0] + 3, mid), 255);  // no cell text
+    const wxImage heading = grabWindow(editor->headerWindow);
+    EXPECT_EQ(heading.GetRed(editor->cellX[0] + 1, 1), 240);
+    EXPECT_EQ(heading.GetRed(editor->cellX[1] + 1, 1), 208);
+}
+
 TEST_F(HexEditCtrlTest, TypingSendsChangedEventsToTheParent) {
     load(std::string("\x00\x11\x22", 3), 1);
     key('4');
