@@ -57,9 +57,10 @@ adapter velkin port=1 serial=1100000002 in-use
 adapter velkin port=2 serial=1100000003 firmware=0x0340
 adapter tamsel port=0 serial=2200000001 speed=high
 adapter tamsel port=3 serial=2200000002 in-use
+adapter tamsel port=4 serial=2200000003 firmware=0x0240
 )");
     const std::vector<_DataDeviceInfo> records = findProbed();
-    ASSERT_EQ(records.size(), 5u);
+    ASSERT_EQ(records.size(), 6u);
 
     struct Expected {
         int port, inUse, status;
@@ -74,6 +75,7 @@ adapter tamsel port=3 serial=2200000002 in-use
         {2, 0, 0, "Velkin I2C/SPI", "OV1100-000003", 0x0340, 0},  // -5: usable, versions kept
         {0, 0, 0, "Tamsel SPI", "OV2200-000001", 0x0320, 1},
         {3, 1, 0, "Tamsel SPI", "OV2200-000002", 0, 0},
+        {4, 0, 0, "Tamsel SPI", "OV2200-000003", 0, 0},  // -5: usable, the search's versions kept
     };
     for (std::size_t i = 0; i < records.size(); ++i) {
         SCOPED_TRACE(i);
@@ -86,6 +88,11 @@ adapter tamsel port=3 serial=2200000002 in-use
         EXPECT_EQ(records[i].highSpeed, expected[i].highSpeed);
     }
 
+    // A second search keeps the probed records of adapters not in use.
+    std::shared_ptr<const _DataDeviceInfo[]> again;
+    ASSERT_EQ(model.findAdapters(&again), 6);
+    EXPECT_EQ(again[3].highSpeed, 0);  // the bare search result
+
     model.connectAdapters(records);
     EXPECT_EQ(events.take(),
               (Lines{"connected 0 new OV1100-000001",
@@ -93,12 +100,14 @@ adapter tamsel port=3 serial=2200000002 in-use
                      "connect-error -2 Unable to connect to adapter OV1100-000003:\nthe Velkin firmware is not "
                      "compatible with this software.\n\nFirmware version 3.64 is less than the required 5.00.",
                      "connected 1 new OV2200-000001",
-                     "connect-error -2 Unable to connect to adapter OV2200-000002:\nadapter in use."}));
+                     "connect-error -2 Unable to connect to adapter OV2200-000002:\nadapter in use.",
+                     "connect-error -2 Unable to connect to adapter OV2200-000003:\nincompatible device."}));
     EXPECT_TRUE(model.isAdapterConnected(0));
     EXPECT_TRUE(model.isAdapterConnected(1));
     EXPECT_FALSE(model.isAdapterConnected(2));
     ASSERT_NE(model.adapterInfo(1), nullptr);
     EXPECT_EQ(model.adapterInfo(1)->highSpeed, 1);  // the probed record, not the bare search result
+    EXPECT_EQ(model.adapterInfo(1)->firmwareVersion, 0x0320);
 }
 
 TEST_F(DeviceModelTest, NoAdaptersGiveAnEmptyArray)
