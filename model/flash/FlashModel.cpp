@@ -1,6 +1,7 @@
 #include "model/flash/FlashModel.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
@@ -191,14 +192,7 @@ void _FlashModel::setDataImage(const std::string& image) { dataImage = std::make
 void _FlashModel::erase(std::uint32_t start, std::uint32_t end, const std::vector<int>& adapters) {
     if (end < start) {
         // A reversed range would wrap into an erase of nearly 4 GiB.
-        reapThreads();
-        const std::vector<int> unique = uniqueAdapters(adapters);
-        {
-            std::lock_guard<std::mutex> lock(progressMutex);
-            progress.assign(unique.empty() ? 1 : *std::max_element(unique.begin(), unique.end()) + 1, {});
-        }
-        for (int a : unique) failList(&progress[a], PROGRAM_STATE_ERASE_BEGIN, 0);
-        sigError(_Exception("The erase range ends before it starts.", SEVERITY_ERROR), -1);
+        refuse(adapters, PROGRAM_STATE_ERASE_BEGIN, 0, "The erase range ends before it starts.");
         return;
     }
     startWorkers(adapters, PROGRAM_STATE_ERASE_BEGIN, end - start,
@@ -211,6 +205,17 @@ void _FlashModel::verify(const std::vector<int>& adapters) {
 }
 
 void _FlashModel::program(const std::vector<int>& adapters, std::uint32_t start, bool noErase, bool verify) {
+    const std::uint64_t end = std::uint64_t{start} + dataImage->size();
+    if (selectedPart && end > static_cast<std::uint64_t>(std::max(selectedPart->capacity, 0))) {
+        // The chip's address would wrap and write the rest over its start.
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "The data does not fit the part: %zu bytes from address 0x%X end beyond its capacity of %ld "
+                      "bytes.  Nothing was written.",
+                      dataImage->size(), static_cast<unsigned>(start), static_cast<long>(selectedPart->capacity));
+        refuse(adapters, PROGRAM_STATE_WRITE_BEGIN, static_cast<std::uint32_t>(dataImage->size()), text);
+        return;
+    }
     startWorkers(adapters, PROGRAM_STATE_WRITE_BEGIN, static_cast<std::uint32_t>(dataImage->size()),
                  [this, start, noErase, verify](const Work& work) { programWorker(work, start, noErase, verify); });
 }
@@ -258,6 +263,18 @@ void _FlashModel::startWorkers(const std::vector<int>& adapters, DataProgramStat
             throw;
         }
     }
+}
+
+void _FlashModel::refuse(const std::vector<int>& adapters, DataProgramState phase, std::uint32_t total,
+                         const std::string& message) {
+    reapThreads();
+    const std::vector<int> unique = uniqueAdapters(adapters);
+    {
+        std::lock_guard<std::mutex> lock(progressMutex);
+        progress.assign(unique.empty() ? 1 : *std::max_element(unique.begin(), unique.end()) + 1, {});
+    }
+    for (int a : unique) failList(&progress[a], phase, total);
+    sigError(_Exception(message, SEVERITY_ERROR), -1);
 }
 
 void _FlashModel::failList(std::vector<int>* list, DataProgramState phase, std::uint32_t total) {

@@ -145,6 +145,9 @@ private:
     void startWorkers(const std::vector<int>& adapters, DataProgramState failedPhase, std::uint32_t failedTotal,
                       Body body);
     void failList(std::vector<int>* list, DataProgramState phase, std::uint32_t total);
+    // Starts nothing: every adapter's list ends failed and one report says why.
+    void refuse(const std::vector<int>& adapters, DataProgramState phase, std::uint32_t total,
+                const std::string& message);
 
     void eraseWorker(const Work& work, std::uint32_t start, std::uint32_t end);
     void verifyWorker(const Work& work);

@@ -16,7 +16,9 @@ using data::_::_Exception;
 
 constexpr std::uint64_t READ_CHUNK = 40960;
 constexpr std::uint64_t MINIMUM_POLLED_TIMEOUT_US = 20000;
-constexpr std::uint64_t SLEEP_PIECE_US = 1000000;
+// A wait that cannot poll sleeps in slices this long and tests the cancel
+// flag between them, so a cancel is honoured within one slice.
+constexpr std::uint64_t SLEEP_SLICE_US = 100000;
 constexpr std::int64_t MAXIMUM_POLL_NS = std::numeric_limits<std::int32_t>::max();
 constexpr std::uint64_t BLOCK_PROTECT_TIMEOUT_US = 100000;
 
@@ -131,7 +133,10 @@ void _SPIFlashAlgorithm::enableWrite(int index) {
         model->sigCommitBatch(index);
         std::string response;
         model->sigRead(&response, 3, index);
-        if (response.size() < 3 || (static_cast<unsigned char>(response[2]) & part->writeEnableBits) == 0)
+        // A bus without a powered chip floats high: 0xFF has every enable bit
+        // set but confirms nothing.
+        const auto status = response.size() < 3 ? 0xFF : static_cast<unsigned char>(response[2]);
+        if (status == 0xFF || (status & part->writeEnableBits) == 0)
             throw _FlashException("Could not enable writing to target.");
     } else {
         model->sigWrite(writeEnableCommand, true, index);
@@ -143,10 +148,10 @@ void _SPIFlashAlgorithm::waitWhileBusy(int index, std::int64_t poll, std::uint64
                                        std::int64_t cap) {
     const bool polling = statusPolling();
     if (!progress && !polling) {
-        // Nothing to ask the part: sleep the time-out away in pieces of at most a second.
+        // Nothing to ask the part: sleep the time-out away, slice by slice.
         std::uint64_t remaining = timeout;
-        while (remaining != 0) {
-            const std::uint64_t piece = std::min(remaining, SLEEP_PIECE_US);
+        while (remaining != 0 && !cancelRequested) {
+            const std::uint64_t piece = std::min(remaining, SLEEP_SLICE_US);
             model->sigBeginBatch(index);
             model->sigSleep(static_cast<long>(piece * 1000), index);
             model->sigCommitBatch(index);
@@ -169,7 +174,12 @@ void _SPIFlashAlgorithm::waitWhileBusy(int index, std::int64_t poll, std::uint64
             setSlot(progress, slot, done);
         }
         if (!polling) {
-            model->sigSleep(static_cast<long>(poll), index);
+            for (std::int64_t left = poll; !cancelRequested;) {
+                const std::int64_t piece = std::min<std::int64_t>(left, SLEEP_SLICE_US * 1000);
+                model->sigSleep(static_cast<long>(piece), index);
+                left -= piece;
+                if (left <= 0) break;
+            }
             if (timedOut()) return;
         } else {
             model->sigClearReadBuffer(index);

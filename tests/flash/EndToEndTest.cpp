@@ -296,5 +296,41 @@ TEST_F(EndToEndTest, EraseThatEndsBeforeItStartsIsRefused) {
     EXPECT_EQ(bench->chipDiffers(0, 0, std::string(8192, '\x00')), "");
 }
 
+// The chip's address wraps: what lies beyond the part would land on its start.
+TEST_F(EndToEndTest, ImageBeyondThePartIsRefusedWithNothingWritten) {
+    start(oneTamsel("chip NOR16M ss=0"), "T-NOR16M");
+    const std::uint32_t capacity = 2 * 1024 * 1024;
+    struct Case {
+        std::uint32_t start;
+        std::size_t length;
+        const char* message;
+    };
+    const Case cases[] = {
+        {capacity - 2048, 4096,
+         "The data does not fit the part: 4096 bytes from address 0x1FF800 end beyond its capacity of 2097152 bytes.  "
+         "Nothing was written."},
+        {0, capacity + 1,
+         "The data does not fit the part: 2097153 bytes from address 0x0 end beyond its capacity of 2097152 bytes.  "
+         "Nothing was written."},
+    };
+    const std::string held = patternImage(8192, 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        bench->setChip(0, 0, held);
+        bench->flash.setDataImage(patternImage(c.length));
+        bench->flash.program({0}, c.start, false, true);
+        const Lists lists = bench->waitFor({0});
+        EXPECT_EQ(lists[0], (L{-14, static_cast<int>(c.length), -13, -2, -10}));
+        EXPECT_TRUE(bench->hasError(-1, c.message)) << testing::PrintToString(bench->errors());
+        EXPECT_EQ(bench->chipDiffers(0, 0, held), "");
+    }
+    // Up to the last byte is fine.
+    const std::string tail = patternImage(4096, 5);
+    bench->flash.setDataImage(tail);
+    bench->flash.program({0}, capacity - 4096, false, false);
+    EXPECT_EQ(lastStatus(bench->waitFor({0})[0]), FLASH_STATUS_SUCCESS);
+    EXPECT_EQ(bench->chipDiffers(0, 0, held), "");
+}
+
 }  // namespace
 }  // namespace kestrane_flash_test
