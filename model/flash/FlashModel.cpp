@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "data/NotConnectedException.h"
 #include "model/flash/FlashAlgorithmFactory.h"
 #include "model/flash/FlashException.h"
 #include "model/flash/FlashReader.h"
@@ -345,10 +346,25 @@ bool _FlashModel::workerCheckTarget(const Work& work) {
         return true;
     } catch (const _FlashException& error) {
         sigError(error, work.index);
+    } catch (const data::_::_NotConnectedException& error) {
+        sigError(error, work.index);
     } catch (const _Exception&) {
         // The device model has reported its own error.
     }
     return false;
+}
+
+template <typename Call>
+int _FlashModel::runAlgorithm(const Work& work, Call call) {
+    try {
+        return call();
+    } catch (const data::_::_NotConnectedException& error) {
+        // Removed before or during the phase: nobody has told the user yet.
+        sigError(error, work.index);
+    } catch (const _Exception&) {
+        // Reported where it was raised.
+    }
+    return FLASH_STATUS_FAILED;
 }
 
 void _FlashModel::finishList(const Work& work) {
@@ -379,10 +395,7 @@ void reportUnexpected(Model& model, const std::exception& error, int index) {
 void _FlashModel::eraseWorker(const Work& work, std::uint32_t start, std::uint32_t end) {
     try {
         const std::size_t before = work.list->size();
-        try {
-            work.algorithm->erase(start, end - start, work.list, work.index);
-        } catch (const _Exception&) {
-        }
+        runAlgorithm(work, [&] { return work.algorithm->erase(start, end - start, work.list, work.index); });
         if (work.list->size() == before)
             appendProgress(work.list, {PROGRAM_STATE_ERASE_BEGIN, static_cast<int>(end - start)});
     } catch (const std::exception& error) {
@@ -395,11 +408,8 @@ void _FlashModel::eraseWorker(const Work& work, std::uint32_t start, std::uint32
 void _FlashModel::programWorker(const Work& work, std::uint32_t start, bool noErase, bool verify) {
     int status = FLASH_STATUS_FAILED;
     try {
-        try {
-            status = work.algorithm->program(start, *work.image, noErase, work.list, work.index, false);
-        } catch (const _Exception&) {
-            status = FLASH_STATUS_FAILED;
-        }
+        status = runAlgorithm(
+            work, [&] { return work.algorithm->program(start, *work.image, noErase, work.list, work.index, false); });
     } catch (const std::exception& error) {
         reportUnexpected(*this, error, work.index);
     }
@@ -419,11 +429,7 @@ void _FlashModel::verifyWorker(const Work& work) {
         int status = FLASH_STATUS_FAILED;
         if (workerCheckTarget(work)) {
             std::string bytes;
-            try {
-                status = work.algorithm->read(0, length, &bytes, work.list, work.index);
-            } catch (const _Exception&) {
-                status = FLASH_STATUS_FAILED;
-            }
+            status = runAlgorithm(work, [&] { return work.algorithm->read(0, length, &bytes, work.list, work.index); });
             if (status == FLASH_STATUS_READ_SUCCESS)
                 status = bytes == *work.image ? FLASH_STATUS_SUCCESS : FLASH_STATUS_VERIFY_FAILED;
         }
@@ -438,13 +444,8 @@ void _FlashModel::readWorker(const Work& work, std::uint32_t start, std::uint32_
     appendProgress(work.list, {PROGRAM_STATE_READ_BEGIN, static_cast<int>(length)});
     try {
         int status = FLASH_STATUS_FAILED;
-        if (workerCheckTarget(work)) {
-            try {
-                status = work.algorithm->read(start, length, out, work.list, work.index);
-            } catch (const _Exception&) {
-                status = FLASH_STATUS_FAILED;
-            }
-        }
+        if (workerCheckTarget(work))
+            status = runAlgorithm(work, [&] { return work.algorithm->read(start, length, out, work.list, work.index); });
         appendProgress(work.list, {PROGRAM_STATE_READ_END, status});
     } catch (const std::exception& error) {
         reportUnexpected(*this, error, work.index);

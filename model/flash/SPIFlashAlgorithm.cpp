@@ -4,6 +4,7 @@
 #include <chrono>
 #include <limits>
 
+#include "data/NotConnectedException.h"
 #include "data/ProgressCodes.h"
 #include "model/flash/FlashException.h"
 #include "model/flash/FlashModel.h"
@@ -291,6 +292,8 @@ int _SPIFlashAlgorithm::erase(std::uint32_t start, std::uint32_t length, std::ve
     } catch (const _FlashException& error) {
         model->sigError(error, index);
         status = FLASH_STATUS_FAILED;
+    } catch (const data::_::_NotConnectedException&) {
+        throw;  // the worker reports it
     } catch (const _Exception&) {
         status = FLASH_STATUS_FAILED;
     }
@@ -329,6 +332,8 @@ int _SPIFlashAlgorithm::read(std::uint32_t start, std::uint32_t length, std::str
             command.append(static_cast<std::size_t>(n), '\0');
             model->sigWrite(command, true, index);
             model->sigRead(&response, static_cast<int>(header + n), index);
+        } catch (const data::_::_NotConnectedException&) {
+            throw;  // the worker reports it
         } catch (const _Exception&) {
             status = FLASH_STATUS_FAILED;
             break;
@@ -431,6 +436,8 @@ int _SPIFlashAlgorithm::program(std::uint32_t start, const std::string& data, bo
     } catch (const _FlashException& error) {
         model->sigError(error, index);
         status = FLASH_STATUS_FAILED;
+    } catch (const data::_::_NotConnectedException&) {
+        throw;  // the worker reports it
     } catch (const _Exception&) {
         status = FLASH_STATUS_FAILED;
     }

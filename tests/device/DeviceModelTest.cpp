@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "data/NotConnectedException.h"
 #include "model/device/DisconnectException.h"
 #include "tests/device/ModelRecorder.h"
 #include "tests/device/SimBench.h"
@@ -16,6 +17,7 @@
 namespace kestrane_device_test {
 namespace {
 
+using orvanta::kestrane::gui::data::_::_NotConnectedException;
 using orvanta::kestrane::gui::model::device::_::_DisconnectException;
 using Lines = std::vector<std::string>;
 
@@ -43,6 +45,8 @@ std::string messageOf(const std::function<void()>& call)
 {
     try {
         call();
+    } catch (const _NotConnectedException& error) {
+        return "not connected: " + error.message + " (" + std::to_string(error.code) + ")";
     } catch (const _Exception& error) {
         return error.message + " (" + std::to_string(error.code) + ")";
     }
@@ -208,7 +212,7 @@ TEST_F(DeviceModelTest, UnknownFamilyIsRefusedBeforeAnythingIsAppended)
 }
 
 // Every transfer and setting on an index without a connected adapter fails
-// with "not connected." and reaches nothing: an I2C program must not report
+// with a _NotConnectedException, unreported, and reaches nothing: an I2C program must not report
 // success with nothing written, an SPI read must not take a byte of nothing.
 TEST_F(DeviceModelTest, OperationsOnAnIndexWithoutAConnectedAdapterRaise)
 {
@@ -244,7 +248,7 @@ TEST_F(DeviceModelTest, OperationsOnAnIndexWithoutAConnectedAdapterRaise)
     for (int index : {1, 3, -1, -2}) {
         for (const auto& [name, call] : operations) {
             SCOPED_TRACE(std::string(name) + " on " + std::to_string(index));
-            EXPECT_EQ(messageOf([&] { call(index); }), "not connected. (2)");
+            EXPECT_EQ(messageOf([&] { call(index); }), "not connected: Adapter not connected. (2)");
         }
     }
     EXPECT_EQ(buffer, "kept");
@@ -319,7 +323,7 @@ TEST_F(DeviceModelTest, AdapterLostDuringWriteIsReportedRemovedAndRaised)
     EXPECT_EQ(events.take(), (Lines{"error 1 Communication error; adapter disconnected.", "removed 1 OV2200-000001"}));
     EXPECT_FALSE(model.isAdapterConnected(1));
     std::string out;
-    EXPECT_EQ(messageOf([&] { model.read(&out, 1, 1); }), "not connected. (2)");
+    EXPECT_EQ(messageOf([&] { model.read(&out, 1, 1); }), "not connected: Adapter not connected. (2)");
     EXPECT_TRUE(model.isAdapterConnected(0));
 }
 

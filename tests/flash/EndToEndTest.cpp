@@ -1,6 +1,8 @@
 // Whole operations of the flash model on the stand-in adapters: the real
 // device model, both adapter families, time scaled down, faults injected.
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "tests/flash/FlashBench.h"
@@ -294,6 +296,42 @@ TEST_F(EndToEndTest, EraseThatEndsBeforeItStartsIsRefused) {
     EXPECT_EQ(lists[0], (L{-16, 0, -15, -2, -10}));
     EXPECT_TRUE(bench->hasError(-1, "The erase range ends before it starts."));
     EXPECT_EQ(bench->chipDiffers(0, 0, std::string(8192, '\x00')), "");
+}
+
+// An adapter removed since the part was selected: every operation on it
+// fails, and the user reads once per phase which adapter and why.
+TEST_F(EndToEndTest, OperationsOnARemovedAdapterFailWithTheReason) {
+    start(FOUR_NOR, "T-NOR16M");
+    bench->device.disconnectAdapter(1);
+    const std::string image = patternImage(4096);
+    bench->flash.setDataImage(image);
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        L list;
+    };
+    std::string out;
+    const Case cases[] = {
+        {"erase", [&] { bench->flash.erase(0, 4096, {1, 2}); }, {-16, 4096, 0, -15, -2, -10}},
+        {"program", [&] { bench->flash.program({1, 2}, 0, false, true); }, {-16, 4096, 0, -15, -2, -10}},
+        {"program without erase", [&] { bench->flash.program({1, 2}, 0, true, false); }, {-14, 4096, 0, -13, -2, -10}},
+        {"verify", [&] { bench->flash.verify({1, 2}); }, {-12, 4096, -11, -2, -10}},
+        {"read", [&] { bench->flash.read(&out, 1); }, {-18, 2 * 1024 * 1024, -17, -2, -10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = bench->errors().size();
+        c.run();
+        const Lists lists = bench->waitFor({1});
+        EXPECT_EQ(lists[1], c.list);
+        if (lists.size() > 2) {
+            bench->waitFor({2});
+        }
+        const std::vector<std::string> all = bench->errors();
+        EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()),
+                  std::vector<std::string>{"flash 1 Adapter not connected."});
+    }
+    EXPECT_EQ(bench->chipDiffers(2, 0, image), "");
 }
 
 // The chip's address wraps: what lies beyond the part would land on its start.
