@@ -1,17 +1,20 @@
 // Whole operations of the flash model on the stand-in adapters: the real
 // device model, both adapter families, time scaled down, faults injected.
 
+#include <algorithm>
 #include <functional>
 
 #include <gtest/gtest.h>
 
 #include "tests/flash/FlashBench.h"
+#include "model/flash/SPIFlashAlgorithm.h"
 #include "tests/flash/TestParts.h"
 
 namespace kestrane_flash_test {
 namespace {
 
 using L = std::vector<int>;
+using namespace orvanta::kestrane::gui::model::flash::_;
 
 // Two adapters of each family, each with one 16 Mbit NOR flash.
 const char* const FOUR_NOR = R"(scale 0.001
@@ -296,6 +299,89 @@ TEST_F(EndToEndTest, EraseThatEndsBeforeItStartsIsRefused) {
     EXPECT_EQ(lists[0], (L{-16, 0, -15, -2, -10}));
     EXPECT_TRUE(bench->hasError(-1, "The erase range ends before it starts."));
     EXPECT_EQ(bench->chipDiffers(0, 0, std::string(8192, '\x00')), "");
+}
+
+// A chip erase clears sector 0 too: it is used only when the range starts
+// in the first sector.
+TEST_F(EndToEndTest, ARangeFromTheSecondSectorToTheEndIsErasedSectorBySector) {
+    start(oneTamsel("chip NOR16M ss=0"), "T-NOR16M");
+    const std::uint32_t capacity = 2 * 1024 * 1024;
+    const std::string first = patternImage(4096, 7);
+    bench->setChip(0, 0, first + patternImage(8192, 8));
+    bench->tamsel.clearTrace(bench->id(0));
+    bench->flash.erase(4096, capacity, {0});
+    const Lists lists = bench->waitFor({0});
+    const int total = static_cast<int>(capacity - 4096);
+    EXPECT_EQ(lists[0], (L{-16, total, total, -15, -4, -10}));
+    EXPECT_EQ(bench->chipDiffers(0, 0, first + std::string(8192, '\xFF')), "");
+    // The trace keeps the last lines: the last sector's own erase command.
+    const auto trace = bench->tamsel.callTrace(bench->id(0));
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "spi_queue_array 20 1F F0 00"), 1);
+}
+
+// The busy waits' poll delays, as the adapters carry them out: a Tamsel
+// adapter queues the delay before each status command, a Velkin adapter
+// sleeps whole milliseconds.
+TEST_F(EndToEndTest, BusyWaitsPollAtTheIntervalsThePartsTimesGive) {
+    start(std::string(FOUR_NOR) + "adapter tamsel port=2 serial=2200000003 speed=high\nchip 25x640 ss=0\n", "T-NOR16M");
+    const std::shared_ptr<_FlashDevice> nor = partDatabase.at("T-NOR16M");
+    _FlashDevice chipErase = *nor;
+    chipErase.eraseAllTime = 40000000;
+    std::vector<int> list;
+    struct Case {
+        const char* what;
+        int adapter;
+        const _FlashDevice* part;
+        std::function<int(_SPIFlashAlgorithm&, int)> run;
+        const char* delay;
+    };
+    const Case cases[] = {
+        {"page program, writeTime 5000", 4, partDatabase.at("T-25x640").get(),
+         [&](_SPIFlashAlgorithm& a, int i) { return a.program(0, std::string(64, '\x11'), true, &list, i, false); },
+         "spi_queue_delay_ns 0"},
+        {"sector erase, eraseTime 400000", 2, nor.get(),
+         [&](_SPIFlashAlgorithm& a, int i) { return a.erase(0x1000, 0x1000, &list, i); },
+         "spi_queue_delay_ns 79000000"},
+        {"sector erase on Velkin", 0, nor.get(),
+         [&](_SPIFlashAlgorithm& a, int i) { return a.erase(0x1000, 0x1000, &list, i); }, "sleep_ms 79"},
+        {"chip erase, eraseAllTime 40000000", 3, &chipErase,
+         [&](_SPIFlashAlgorithm& a, int i) { return a.erase(0, 2 * 1024 * 1024, &list, i); },
+         "spi_queue_delay_ns 624000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        _SPIFlashAlgorithm algorithm(c.part, &bench->flash);
+        ASSERT_TRUE(algorithm.configure(c.adapter));
+        bench->family(c.adapter).clearTrace(bench->id(c.adapter));
+        list.clear();
+        EXPECT_EQ(c.run(algorithm, c.adapter), FLASH_STATUS_SUCCESS) << testing::PrintToString(bench->errors());
+        std::vector<std::string> delays;
+        for (const std::string& line : bench->family(c.adapter).callTrace(bench->id(c.adapter)))
+            if (line.rfind("spi_queue_delay_ns", 0) == 0 || line.rfind("sleep_ms", 0) == 0) delays.push_back(line);
+        ASSERT_FALSE(delays.empty());
+        EXPECT_EQ(delays, std::vector<std::string>(delays.size(), c.delay));
+    }
+}
+
+// A part that stays busy: the wait gives up at the first poll after its
+// time-out, once it has polled one more time. Here every poll outlasts the
+// time-out (100 ms after a status write, polls of 148 ms), so exactly two
+// polls are made.
+TEST_F(EndToEndTest, ABusyWaitPastItsTimeOutPollsOnceMoreThenGivesUp) {
+    start(oneTamsel("chip NOR16M ss=0 status=0x1C stuck-busy", "1"), "T-NOR16M");
+    _FlashDevice part = *partDatabase.at("T-NOR16M");
+    part.writeStatusRegisterTime = 150000;
+    _SPIFlashAlgorithm algorithm(&part, &bench->flash);
+    bench->tamsel.clearTrace(bench->id(0));
+    std::string message;
+    try {
+        algorithm.clearBlockProtect(0);
+    } catch (const _Exception& error) {
+        message = error.message;
+    }
+    EXPECT_EQ(message, "Timed out waiting for busy status.");
+    const auto trace = bench->tamsel.callTrace(bench->id(0));
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "spi_queue_delay_ns 148000000"), 2);
 }
 
 // An adapter removed since the part was selected: every operation on it
