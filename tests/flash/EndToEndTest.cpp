@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -382,6 +384,121 @@ TEST_F(EndToEndTest, ABusyWaitPastItsTimeOutPollsOnceMoreThenGivesUp) {
     EXPECT_EQ(message, "Timed out waiting for busy status.");
     const auto trace = bench->tamsel.callTrace(bench->id(0));
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "spi_queue_delay_ns 148000000"), 2);
+}
+
+TEST_F(EndToEndTest, SeveralAdaptersUnpluggedAtOnceFailAndTheOthersFinish) {
+    start(FOUR_NOR, "T-NOR16M");
+    const std::string image = patternImage(512 * 1024, 11);
+    bench->flash.setDataImage(image);
+    bench->flash.program({0, 1, 2, 3}, 0, false, true);
+    ASSERT_TRUE(bench->waitForProgress(1));
+    ASSERT_TRUE(bench->waitForProgress(3));
+    bench->velkin.fault(bench->id(1), -1, "unplug");
+    bench->tamsel.fault(bench->id(2), -1, "unplug");
+    bench->tamsel.fault(bench->id(3), -1, "unplug");
+    const Lists lists = bench->waitFor({0, 1, 2, 3});
+    expectGrammar(lists, {0, 1, 2, 3});
+    EXPECT_EQ(lastStatus(lists[0]), FLASH_STATUS_SUCCESS);
+    EXPECT_EQ(bench->chipDiffers(0, 0, image), "");
+    for (int a : {1, 2, 3}) {
+        EXPECT_EQ(lastStatus(lists[a]), FLASH_STATUS_FAILED) << "adapter " << a;
+        EXPECT_TRUE(bench->hasError(a, "ommunication error")) << a << testing::PrintToString(bench->errors());
+    }
+    EXPECT_EQ(bench->flash.getRunningCount(), 0);
+}
+
+// Lost at any one call of an operation, an adapter ends with a complete list,
+// and never reports success for bytes it did not write.
+TEST_F(EndToEndTest, AnAdapterUnpluggedAtARandomCallNeverEndsWithWrongBytes) {
+    std::mt19937 random(20261215);
+    for (int trial = 0; trial < 6; ++trial) {
+        const int lost = trial % 2 == 0 ? 1 : 3;  // a Velkin, then a Tamsel adapter
+        const long long after = std::uniform_int_distribution<long long>(1, lost == 1 ? 700 : 150)(random);
+        SCOPED_TRACE("adapter " + std::to_string(lost) + " lost after " + std::to_string(after) + " calls");
+        bench.reset();
+        start(FOUR_NOR, "T-NOR16M");
+        bench->family(lost).fault(bench->id(lost), -1, "unplug-after-calls " + std::to_string(after));
+        const std::string image = patternImage(16 * 1024, static_cast<unsigned>(trial + 20));
+        bench->flash.setDataImage(image);
+        bench->flash.program({0, lost}, 0, false, true);
+        const Lists lists = bench->waitFor({0, lost});
+        expectGrammar(lists, {0, lost});
+        EXPECT_EQ(lastStatus(lists[0]), FLASH_STATUS_SUCCESS);
+        if (lastStatus(lists[lost]) == FLASH_STATUS_SUCCESS)
+            EXPECT_EQ(bench->chipDiffers(lost, 0, image), "");
+        else
+            EXPECT_EQ(lastStatus(lists[lost]), FLASH_STATUS_FAILED);
+        EXPECT_EQ(bench->flash.getRunningCount(), 0);
+    }
+}
+
+// Target power lost for a moment while pages are written. A Velkin adapter
+// switches the power on again at its next call; a Tamsel adapter stays
+// unpowered until the power comes back.
+class PowerLossTest : public EndToEndTest {
+protected:
+    // Program (with or without verify) with the power cut once at a random
+    // moment while pages are written; the adapter's last status.
+    int programThroughALoss(int adapter, bool verify, std::mt19937& random, std::string* image) {
+        *image = patternImage(2048, static_cast<unsigned>(random()));
+        bench->flash.setDataImage(*image);
+        bench->flash.program({adapter}, 0, false, verify);
+        if (!bench->waitForProgress(adapter)) return 0;
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 4000)(random)));
+        auto& family = bench->family(adapter);
+        family.fault(bench->id(adapter), -1, "power off");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        family.fault(bench->id(adapter), -1, "power on");
+        const Lists lists = bench->waitFor({adapter});
+        expectGrammar(lists, {adapter});
+        return lastStatus(lists[adapter]);
+    }
+};
+
+const char* const POWER_BENCH = R"(scale 0.1
+adapter velkin port=0 serial=1100000001
+chip 25x640
+adapter velkin port=1 serial=1100000002
+chip NOR16M
+adapter tamsel port=0 serial=2200000001 speed=high
+chip 25x640 ss=0
+adapter tamsel port=1 serial=2200000002 speed=high
+chip NOR16M ss=0
+)";
+
+TEST_F(PowerLossTest, ProgramAndVerifyNeverSucceedsWithWrongBytes) {
+    start(POWER_BENCH, "T-25x640", 8000);
+    std::mt19937 random(4102);
+    for (const auto& [part, adapters] : {std::pair<const char*, std::vector<int>>{"T-25x640", {0, 2}},
+                                         std::pair<const char*, std::vector<int>>{"T-NOR16M", {1, 3}}}) {
+        ASSERT_TRUE(bench->select(part, 8000, adapters));
+        for (int adapter : adapters) {
+            for (int trial = 0; trial < 4; ++trial) {
+                SCOPED_TRACE(std::string(part) + " on adapter " + std::to_string(adapter) + ", trial " +
+                             std::to_string(trial));
+                std::string image;
+                if (programThroughALoss(adapter, true, random, &image) == FLASH_STATUS_SUCCESS)
+                    EXPECT_EQ(bench->chipDiffers(adapter, 0, image), "");
+            }
+        }
+    }
+}
+
+// Without verify: while the target is unpowered its bus reads 0xFF, which
+// confirms no write enable, and which a 25-series EEPROM's status never is.
+// So a page program lost to the outage cannot end in success. (A chip that
+// is powered again between its write enable and its page program loses the
+// enable unseen: only a verify catches that, so it is not tried here.)
+TEST_F(PowerLossTest, ProgramOfAnEepromDuringAnOutageNeverSucceedsWithWrongBytes) {
+    start(POWER_BENCH, "T-25x640", 8000);
+    ASSERT_TRUE(bench->select("T-25x640", 8000, {2}));
+    std::mt19937 random(4103);
+    for (int trial = 0; trial < 12; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        std::string image;
+        if (programThroughALoss(2, false, random, &image) == FLASH_STATUS_SUCCESS)
+            EXPECT_EQ(bench->chipDiffers(2, 0, image), "");
+    }
 }
 
 // An adapter removed since the part was selected: every operation on it
