@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "HeadlessUserInterface.h"
-#include "SimBench.h"
+#include "tests/support/SimBench.h"
 #include "app/Instance.h"
 #include "platform/Clock.h"
 #include "ui/TransactionLog.h"
@@ -99,7 +99,7 @@ protected:
     void TearDown() override
     {
         instance.reset();
-        bench.load(SimBench::defaultBench());
+        bench.loadDefault();
     }
 
     // What the adapter chooser and the windowing front end do: find, probe and

@@ -12,10 +12,12 @@
 #include "data/NotConnectedException.h"
 #include "model/device/DisconnectException.h"
 #include "tests/device/ModelRecorder.h"
-#include "tests/device/SimBench.h"
+#include "tests/support/SimBench.h"
 
 namespace kestrane_device_test {
 namespace {
+
+using orvanta::kestrane::gui::tests::SimBench;
 
 using orvanta::kestrane::gui::data::_::_NotConnectedException;
 using orvanta::kestrane::gui::model::device::_::_DisconnectException;
@@ -24,6 +26,7 @@ using Lines = std::vector<std::string>;
 class DeviceModelTest : public ::testing::Test {
 protected:
     void load(const std::string& bench) { sim.load(bench); }
+    void loadDefault() { sim.loadDefault(); }
 
     // Finds every adapter and returns the records, probed.
     std::vector<_DataDeviceInfo> findProbed()
@@ -116,7 +119,7 @@ adapter tamsel port=4 serial=2200000003 firmware=0x0240
 
 TEST_F(DeviceModelTest, NoAdaptersGiveAnEmptyArray)
 {
-    load(TWO_OF_EACH);
+    loadDefault();
     std::shared_ptr<const _DataDeviceInfo[]> found;
     ASSERT_EQ(model.findAdapters(&found), 4);
     const std::shared_ptr<const _DataDeviceInfo[]> previous = found;
@@ -139,7 +142,7 @@ TEST_F(DeviceModelTest, SerialMismatchLeavesNoEntry)
 
 TEST_F(DeviceModelTest, FailedReconnectOfAnAttachedAdapterEmptiesItsEntryAndSaysSo)
 {
-    load(TWO_OF_EACH);
+    loadDefault();
     std::vector<_DataDeviceInfo> records = findProbed();
     model.connectAdapters({records[0], records[1], records[2]});
     events.take();
@@ -157,7 +160,7 @@ TEST_F(DeviceModelTest, FailedReconnectOfAnAttachedAdapterEmptiesItsEntryAndSays
 
 TEST_F(DeviceModelTest, IndicesStayPutHolesAreNeverRefilledTrailingHolesAreDropped)
 {
-    load(TWO_OF_EACH);
+    loadDefault();
     std::vector<_DataDeviceInfo> records = findProbed();
     model.connectAdapters({records[0], records[1], records[2]});
     EXPECT_EQ(events.take(), (Lines{"connected 0 new OV1100-000001", "connected 1 new OV1100-000002",
@@ -200,7 +203,7 @@ TEST_F(DeviceModelTest, IndicesStayPutHolesAreNeverRefilledTrailingHolesAreDropp
 
 TEST_F(DeviceModelTest, UnknownFamilyIsRefusedBeforeAnythingIsAppended)
 {
-    load(TWO_OF_EACH);
+    loadDefault();
     _DataDeviceInfo stranger;
     stranger.typeName = "Other SPI";
     stranger.uniqueId = 5;
@@ -216,7 +219,7 @@ TEST_F(DeviceModelTest, UnknownFamilyIsRefusedBeforeAnythingIsAppended)
 // success with nothing written, an SPI read must not take a byte of nothing.
 TEST_F(DeviceModelTest, OperationsOnAnIndexWithoutAConnectedAdapterRaise)
 {
-    load(TWO_OF_EACH);
+    loadDefault();
     std::vector<_DataDeviceInfo> records = findProbed();
     model.connectAdapters({records[0], records[1], records[2]});
     model.disconnectAdapter(1);
@@ -263,7 +266,7 @@ TEST_F(DeviceModelTest, OperationsOnAnIndexWithoutAConnectedAdapterRaise)
 
 TEST_F(DeviceModelTest, SettingsAnnounceTheirChangeAndRefusalsAreReportedAndRaised)
 {
-    load(TWO_OF_EACH);
+    loadDefault();
     std::vector<_DataDeviceInfo> records = findProbed();
     model.connectAdapters({records[0], records[2]});
     events.take();
@@ -282,7 +285,7 @@ TEST_F(DeviceModelTest, SettingsAnnounceTheirChangeAndRefusalsAreReportedAndRais
 
 TEST_F(DeviceModelTest, OversizedAndNegativeTransfersAreRefusedNotCut)
 {
-    load(TWO_OF_EACH);
+    loadDefault();
     model.connectAdapters({findProbed()[0]});
     events.take();
     sim.velkin.clearTrace(1100000001);
@@ -305,7 +308,7 @@ TEST_F(DeviceModelTest, OversizedAndNegativeTransfersAreRefusedNotCut)
 
 TEST_F(DeviceModelTest, AdapterLostDuringWriteIsReportedRemovedAndRaised)
 {
-    load(TWO_OF_EACH);
+    loadDefault();
     std::vector<_DataDeviceInfo> records = findProbed();
     model.connectAdapters({records[0], records[2]});
     events.take();
@@ -329,7 +332,7 @@ TEST_F(DeviceModelTest, AdapterLostDuringWriteIsReportedRemovedAndRaised)
 
 TEST_F(DeviceModelTest, LostAdapterWithoutCacheRecordIsRemovedAndAnnounced)
 {
-    load(TWO_OF_EACH);
+    loadDefault();
     // Connected from a record of its own, never found: the cache knows nothing.
     _DataDeviceInfo record;
     record.port = 0;
@@ -348,7 +351,7 @@ TEST_F(DeviceModelTest, LostAdapterWithoutCacheRecordIsRemovedAndAnnounced)
 
 TEST_F(DeviceModelTest, RecordsHandedOutSurviveLaterSearchesAndProbes)
 {
-    load(TWO_OF_EACH);
+    loadDefault();
     std::vector<_DataDeviceInfo> records = findProbed();
     model.connectAdapters({records[2]});
     const _DataDeviceInfo* before = model.adapterInfo(0);
@@ -380,7 +383,7 @@ void withinBound(const std::function<void()>& body)
 
 TEST_F(DeviceModelTest, ReceiversMayCallBackIntoTheModel)
 {
-    load(TWO_OF_EACH);
+    loadDefault();
     Lines seen;
     model.sigAdapterConnected.connect([&](const _DataDeviceInfo& info, int index, bool) {
         seen.push_back("connected " + std::to_string(index) + " " +

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/flash/FlashBench.h"
+#include "tests/support/FlashBench.h"
 #include "model/flash/SPIFlashAlgorithm.h"
 #include "tests/flash/TestParts.h"
 

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/flash/FakeBus.h"
-#include "tests/flash/FlashBench.h"
+#include "tests/support/FlashBench.h"
 
 namespace kestrane_flash_test {
 namespace {
