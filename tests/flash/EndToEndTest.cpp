@@ -424,10 +424,11 @@ TEST_F(EndToEndTest, AnAdapterUnpluggedAtARandomCallNeverEndsWithWrongBytes) {
         const Lists lists = bench->waitFor({0, lost});
         expectGrammar(lists, {0, lost});
         EXPECT_EQ(lastStatus(lists[0]), FLASH_STATUS_SUCCESS);
-        if (lastStatus(lists[lost]) == FLASH_STATUS_SUCCESS)
+        if (lastStatus(lists[lost]) == FLASH_STATUS_SUCCESS) {
             EXPECT_EQ(bench->chipDiffers(lost, 0, image), "");
-        else
+        } else {
             EXPECT_EQ(lastStatus(lists[lost]), FLASH_STATUS_FAILED);
+        }
         EXPECT_EQ(bench->flash.getRunningCount(), 0);
     }
 }
@@ -477,8 +478,9 @@ TEST_F(PowerLossTest, ProgramAndVerifyNeverSucceedsWithWrongBytes) {
                 SCOPED_TRACE(std::string(part) + " on adapter " + std::to_string(adapter) + ", trial " +
                              std::to_string(trial));
                 std::string image;
-                if (programThroughALoss(adapter, true, random, &image) == FLASH_STATUS_SUCCESS)
+                if (programThroughALoss(adapter, true, random, &image) == FLASH_STATUS_SUCCESS) {
                     EXPECT_EQ(bench->chipDiffers(adapter, 0, image), "");
+                }
             }
         }
     }
@@ -496,8 +498,9 @@ TEST_F(PowerLossTest, ProgramOfAnEepromDuringAnOutageNeverSucceedsWithWrongBytes
     for (int trial = 0; trial < 12; ++trial) {
         SCOPED_TRACE("trial " + std::to_string(trial));
         std::string image;
-        if (programThroughALoss(2, false, random, &image) == FLASH_STATUS_SUCCESS)
+        if (programThroughALoss(2, false, random, &image) == FLASH_STATUS_SUCCESS) {
             EXPECT_EQ(bench->chipDiffers(2, 0, image), "");
+        }
     }
 }
 
