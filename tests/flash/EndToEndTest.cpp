@@ -18,17 +18,7 @@ namespace {
 using L = std::vector<int>;
 using namespace orvanta::kestrane::gui::model::flash::_;
 
-// Two adapters of each family, each with one 16 Mbit NOR flash.
-const char* const FOUR_NOR = R"(scale 0.001
-adapter velkin port=0 serial=1100000001
-chip NOR16M
-adapter velkin port=1 serial=1100000002
-chip NOR16M
-adapter tamsel port=0 serial=2200000001 speed=high
-chip NOR16M ss=0
-adapter tamsel port=1 serial=2200000002 speed=high
-chip NOR16M ss=0
-)";
+const char* const FOUR_NOR = orvanta::kestrane::gui::tests::FOUR_NOR_BENCH;
 
 const char* const NOT_CONNECTED =
     "Could not verify a connection to the target device.  Please check that the device is connected and is powered.";

@@ -58,4 +58,17 @@ public:
     ::kestrane::sim::SimControl tamsel;
 };
 
+// Two adapters of each family, each with one 16 Mbit NOR flash (on the first
+// slave-select line of the Tamsel adapters), time a thousand times faster.
+inline const char* const FOUR_NOR_BENCH = R"(scale 0.001
+adapter velkin port=0 serial=1100000001
+chip NOR16M
+adapter velkin port=1 serial=1100000002
+chip NOR16M
+adapter tamsel port=0 serial=2200000001 speed=high
+chip NOR16M ss=0
+adapter tamsel port=1 serial=2200000002 speed=high
+chip NOR16M ss=0
+)";
+
 }  // namespace orvanta::kestrane::gui::tests
