@@ -434,7 +434,12 @@ protected:
         *image = patternImage(2048, static_cast<unsigned>(random()));
         bench->flash.setDataImage(*image);
         bench->flash.program({adapter}, 0, false, verify);
-        if (!bench->waitForProgress(adapter)) return 0;
+        // Until pages are written (or it is over already).
+        for (Lists lists;; std::this_thread::sleep_for(std::chrono::microseconds(200))) {
+            bench->flash.getProgress(&lists);
+            const std::vector<int>& list = lists.at(static_cast<std::size_t>(adapter));
+            if (isComplete(list) || (list.size() >= 3 && list.back() > 0 && list[list.size() - 3] == PROGRAM_STATE_WRITE_BEGIN)) break;
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 4000)(random)));
         auto& family = bench->family(adapter);
         family.fault(bench->id(adapter), -1, "power off");
