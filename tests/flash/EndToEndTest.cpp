@@ -438,7 +438,9 @@ protected:
         for (Lists lists;; std::this_thread::sleep_for(std::chrono::microseconds(200))) {
             bench->flash.getProgress(&lists);
             const std::vector<int>& list = lists.at(static_cast<std::size_t>(adapter));
-            if (isComplete(list) || (list.size() >= 3 && list.back() > 0 && list[list.size() - 3] == PROGRAM_STATE_WRITE_BEGIN)) break;
+            const bool writing =
+                list.size() >= 3 && list.back() > 0 && list[list.size() - 3] == PROGRAM_STATE_WRITE_BEGIN;
+            if (writing || isComplete(list)) break;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 4000)(random)));
         auto& family = bench->family(adapter);
