@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "data/NotConnectedException.h"
 #include "model/device/AdapterFamilies.h"
 #include "model/device/DisconnectException.h"
 
@@ -315,9 +316,10 @@ std::shared_ptr<_Device> _DeviceModel::requireConnected(int index) const
 {
     std::shared_ptr<_Device> device = connectedDevice(index);
     // Doing nothing here would let an operation report success with nothing
-    // sent, or take a byte of an empty reply.
+    // sent, or take a byte of an empty reply. Not reported here: the caller
+    // knows what it was doing with the adapter.
     if (!device)
-        throw _Exception("not connected.", SEVERITY_ERROR);
+        throw data::_::_NotConnectedException("Adapter not connected.", SEVERITY_ERROR);
     return device;
 }
 

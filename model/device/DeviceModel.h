@@ -83,9 +83,9 @@ public:
     unsigned short libraryVersion(const std::string& family) const;
 
     // Settings and transfers of one adapter. Every one of them raises
-    // "not connected." when the index holds no connected adapter, except
-    // setBitrate (-1), getTargetPower (false) and getBusMode
-    // ("Adapter not connected.").
+    // _NotConnectedException "Adapter not connected." without a report when
+    // the index holds no connected adapter, except setBitrate (-1) and
+    // getTargetPower (false).
     void setBusMode(DataDeviceMode mode, int index);
     void setSlaveAddress(unsigned short address, int index);
     void setSpiMode(DataSpiMode mode, int index);

@@ -58,10 +58,11 @@ void _TamselDevice::probeAdapter(_DataDeviceInfo* info)
     info->highSpeed = 0;
     info->status = 1;
     if (h == TQ_INCOMPATIBLE_DEVICE) {
+        // Usable, so that opening it explains the mismatch. The versions stay
+        // as the record had them: the library fills the open record only on
+        // success.
         info->status = 0;
         info->inUse = 0;
-        info->firmwareVersion = openInfo.firmwareVersion;
-        info->hardwareVersion = openInfo.hardwareVersion;
     } else {
         info->firmwareVersion = 0;
         info->hardwareVersion = 0;

@@ -1,9 +1,11 @@
 #include "model/flash/FlashModel.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <system_error>
 
+#include "data/NotConnectedException.h"
 #include "model/flash/FlashAlgorithmFactory.h"
 #include "model/flash/FlashException.h"
 #include "model/flash/FlashReader.h"
@@ -191,14 +193,7 @@ void _FlashModel::setDataImage(const std::string& image) { dataImage = std::make
 void _FlashModel::erase(std::uint32_t start, std::uint32_t end, const std::vector<int>& adapters) {
     if (end < start) {
         // A reversed range would wrap into an erase of nearly 4 GiB.
-        reapThreads();
-        const std::vector<int> unique = uniqueAdapters(adapters);
-        {
-            std::lock_guard<std::mutex> lock(progressMutex);
-            progress.assign(unique.empty() ? 1 : *std::max_element(unique.begin(), unique.end()) + 1, {});
-        }
-        for (int a : unique) failList(&progress[a], PROGRAM_STATE_ERASE_BEGIN, 0);
-        sigError(_Exception("The erase range ends before it starts.", SEVERITY_ERROR), -1);
+        refuse(adapters, PROGRAM_STATE_ERASE_BEGIN, 0, "The erase range ends before it starts.");
         return;
     }
     startWorkers(adapters, PROGRAM_STATE_ERASE_BEGIN, end - start,
@@ -211,6 +206,17 @@ void _FlashModel::verify(const std::vector<int>& adapters) {
 }
 
 void _FlashModel::program(const std::vector<int>& adapters, std::uint32_t start, bool noErase, bool verify) {
+    const std::uint64_t end = std::uint64_t{start} + dataImage->size();
+    if (selectedPart && end > static_cast<std::uint64_t>(std::max(selectedPart->capacity, 0))) {
+        // The chip's address would wrap and write the rest over its start.
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "The data does not fit the part: %zu bytes from address 0x%X end beyond its capacity of %ld "
+                      "bytes.  Nothing was written.",
+                      dataImage->size(), static_cast<unsigned>(start), static_cast<long>(selectedPart->capacity));
+        refuse(adapters, PROGRAM_STATE_WRITE_BEGIN, static_cast<std::uint32_t>(dataImage->size()), text);
+        return;
+    }
     startWorkers(adapters, PROGRAM_STATE_WRITE_BEGIN, static_cast<std::uint32_t>(dataImage->size()),
                  [this, start, noErase, verify](const Work& work) { programWorker(work, start, noErase, verify); });
 }
@@ -258,6 +264,18 @@ void _FlashModel::startWorkers(const std::vector<int>& adapters, DataProgramStat
             throw;
         }
     }
+}
+
+void _FlashModel::refuse(const std::vector<int>& adapters, DataProgramState phase, std::uint32_t total,
+                         const std::string& message) {
+    reapThreads();
+    const std::vector<int> unique = uniqueAdapters(adapters);
+    {
+        std::lock_guard<std::mutex> lock(progressMutex);
+        progress.assign(unique.empty() ? 1 : *std::max_element(unique.begin(), unique.end()) + 1, {});
+    }
+    for (int a : unique) failList(&progress[a], phase, total);
+    sigError(_Exception(message, SEVERITY_ERROR), -1);
 }
 
 void _FlashModel::failList(std::vector<int>* list, DataProgramState phase, std::uint32_t total) {
@@ -328,10 +346,25 @@ bool _FlashModel::workerCheckTarget(const Work& work) {
         return true;
     } catch (const _FlashException& error) {
         sigError(error, work.index);
+    } catch (const data::_::_NotConnectedException& error) {
+        sigError(error, work.index);
     } catch (const _Exception&) {
         // The device model has reported its own error.
     }
     return false;
+}
+
+template <typename Call>
+int _FlashModel::runAlgorithm(const Work& work, Call call) {
+    try {
+        return call();
+    } catch (const data::_::_NotConnectedException& error) {
+        // Removed before or during the phase: nobody has told the user yet.
+        sigError(error, work.index);
+    } catch (const _Exception&) {
+        // Reported where it was raised.
+    }
+    return FLASH_STATUS_FAILED;
 }
 
 void _FlashModel::finishList(const Work& work) {
@@ -362,10 +395,7 @@ void reportUnexpected(Model& model, const std::exception& error, int index) {
 void _FlashModel::eraseWorker(const Work& work, std::uint32_t start, std::uint32_t end) {
     try {
         const std::size_t before = work.list->size();
-        try {
-            work.algorithm->erase(start, end - start, work.list, work.index);
-        } catch (const _Exception&) {
-        }
+        runAlgorithm(work, [&] { return work.algorithm->erase(start, end - start, work.list, work.index); });
         if (work.list->size() == before)
             appendProgress(work.list, {PROGRAM_STATE_ERASE_BEGIN, static_cast<int>(end - start)});
     } catch (const std::exception& error) {
@@ -378,11 +408,8 @@ void _FlashModel::eraseWorker(const Work& work, std::uint32_t start, std::uint32
 void _FlashModel::programWorker(const Work& work, std::uint32_t start, bool noErase, bool verify) {
     int status = FLASH_STATUS_FAILED;
     try {
-        try {
-            status = work.algorithm->program(start, *work.image, noErase, work.list, work.index, false);
-        } catch (const _Exception&) {
-            status = FLASH_STATUS_FAILED;
-        }
+        status = runAlgorithm(
+            work, [&] { return work.algorithm->program(start, *work.image, noErase, work.list, work.index, false); });
     } catch (const std::exception& error) {
         reportUnexpected(*this, error, work.index);
     }
@@ -402,11 +429,7 @@ void _FlashModel::verifyWorker(const Work& work) {
         int status = FLASH_STATUS_FAILED;
         if (workerCheckTarget(work)) {
             std::string bytes;
-            try {
-                status = work.algorithm->read(0, length, &bytes, work.list, work.index);
-            } catch (const _Exception&) {
-                status = FLASH_STATUS_FAILED;
-            }
+            status = runAlgorithm(work, [&] { return work.algorithm->read(0, length, &bytes, work.list, work.index); });
             if (status == FLASH_STATUS_READ_SUCCESS)
                 status = bytes == *work.image ? FLASH_STATUS_SUCCESS : FLASH_STATUS_VERIFY_FAILED;
         }
@@ -421,13 +444,8 @@ void _FlashModel::readWorker(const Work& work, std::uint32_t start, std::uint32_
     appendProgress(work.list, {PROGRAM_STATE_READ_BEGIN, static_cast<int>(length)});
     try {
         int status = FLASH_STATUS_FAILED;
-        if (workerCheckTarget(work)) {
-            try {
-                status = work.algorithm->read(start, length, out, work.list, work.index);
-            } catch (const _Exception&) {
-                status = FLASH_STATUS_FAILED;
-            }
-        }
+        if (workerCheckTarget(work))
+            status = runAlgorithm(work, [&] { return work.algorithm->read(start, length, out, work.list, work.index); });
         appendProgress(work.list, {PROGRAM_STATE_READ_END, status});
     } catch (const std::exception& error) {
         reportUnexpected(*this, error, work.index);

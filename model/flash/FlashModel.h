@@ -145,6 +145,9 @@ private:
     void startWorkers(const std::vector<int>& adapters, DataProgramState failedPhase, std::uint32_t failedTotal,
                       Body body);
     void failList(std::vector<int>* list, DataProgramState phase, std::uint32_t total);
+    // Starts nothing: every adapter's list ends failed and one report says why.
+    void refuse(const std::vector<int>& adapters, DataProgramState phase, std::uint32_t total,
+                const std::string& message);
 
     void eraseWorker(const Work& work, std::uint32_t start, std::uint32_t end);
     void verifyWorker(const Work& work);
@@ -152,6 +155,10 @@ private:
     void readWorker(const Work& work, std::uint32_t start, std::uint32_t length, std::string* out);
     // Runs a target check as the read and verify workers do: true when it passed.
     bool workerCheckTarget(const Work& work);
+    // The status of one algorithm operation; FLASH_STATUS_FAILED when it
+    // raised instead, reporting an adapter that is not connected.
+    template <typename Call>
+    int runAlgorithm(const Work& work, Call call);
     // Closes an open phase as failed and appends the result marker.
     void finishList(const Work& work);
 

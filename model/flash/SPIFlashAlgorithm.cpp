@@ -4,6 +4,7 @@
 #include <chrono>
 #include <limits>
 
+#include "data/NotConnectedException.h"
 #include "data/ProgressCodes.h"
 #include "model/flash/FlashException.h"
 #include "model/flash/FlashModel.h"
@@ -16,7 +17,9 @@ using data::_::_Exception;
 
 constexpr std::uint64_t READ_CHUNK = 40960;
 constexpr std::uint64_t MINIMUM_POLLED_TIMEOUT_US = 20000;
-constexpr std::uint64_t SLEEP_PIECE_US = 1000000;
+// A wait that cannot poll sleeps in slices this long and tests the cancel
+// flag between them, so a cancel is honoured within one slice.
+constexpr std::uint64_t SLEEP_SLICE_US = 100000;
 constexpr std::int64_t MAXIMUM_POLL_NS = std::numeric_limits<std::int32_t>::max();
 constexpr std::uint64_t BLOCK_PROTECT_TIMEOUT_US = 100000;
 
@@ -131,7 +134,10 @@ void _SPIFlashAlgorithm::enableWrite(int index) {
         model->sigCommitBatch(index);
         std::string response;
         model->sigRead(&response, 3, index);
-        if (response.size() < 3 || (static_cast<unsigned char>(response[2]) & part->writeEnableBits) == 0)
+        // A bus without a powered chip floats high: 0xFF has every enable bit
+        // set but confirms nothing.
+        const auto status = response.size() < 3 ? 0xFF : static_cast<unsigned char>(response[2]);
+        if (status == 0xFF || (status & part->writeEnableBits) == 0)
             throw _FlashException("Could not enable writing to target.");
     } else {
         model->sigWrite(writeEnableCommand, true, index);
@@ -143,10 +149,10 @@ void _SPIFlashAlgorithm::waitWhileBusy(int index, std::int64_t poll, std::uint64
                                        std::int64_t cap) {
     const bool polling = statusPolling();
     if (!progress && !polling) {
-        // Nothing to ask the part: sleep the time-out away in pieces of at most a second.
+        // Nothing to ask the part: sleep the time-out away, slice by slice.
         std::uint64_t remaining = timeout;
-        while (remaining != 0) {
-            const std::uint64_t piece = std::min(remaining, SLEEP_PIECE_US);
+        while (remaining != 0 && !cancelRequested) {
+            const std::uint64_t piece = std::min(remaining, SLEEP_SLICE_US);
             model->sigBeginBatch(index);
             model->sigSleep(static_cast<long>(piece * 1000), index);
             model->sigCommitBatch(index);
@@ -169,7 +175,12 @@ void _SPIFlashAlgorithm::waitWhileBusy(int index, std::int64_t poll, std::uint64
             setSlot(progress, slot, done);
         }
         if (!polling) {
-            model->sigSleep(static_cast<long>(poll), index);
+            for (std::int64_t left = poll; !cancelRequested;) {
+                const std::int64_t piece = std::min<std::int64_t>(left, SLEEP_SLICE_US * 1000);
+                model->sigSleep(static_cast<long>(piece), index);
+                left -= piece;
+                if (left <= 0) break;
+            }
             if (timedOut()) return;
         } else {
             model->sigClearReadBuffer(index);
@@ -281,6 +292,8 @@ int _SPIFlashAlgorithm::erase(std::uint32_t start, std::uint32_t length, std::ve
     } catch (const _FlashException& error) {
         model->sigError(error, index);
         status = FLASH_STATUS_FAILED;
+    } catch (const data::_::_NotConnectedException&) {
+        throw;  // the worker reports it
     } catch (const _Exception&) {
         status = FLASH_STATUS_FAILED;
     }
@@ -319,6 +332,8 @@ int _SPIFlashAlgorithm::read(std::uint32_t start, std::uint32_t length, std::str
             command.append(static_cast<std::size_t>(n), '\0');
             model->sigWrite(command, true, index);
             model->sigRead(&response, static_cast<int>(header + n), index);
+        } catch (const data::_::_NotConnectedException&) {
+            throw;  // the worker reports it
         } catch (const _Exception&) {
             status = FLASH_STATUS_FAILED;
             break;
@@ -421,6 +436,8 @@ int _SPIFlashAlgorithm::program(std::uint32_t start, const std::string& data, bo
     } catch (const _FlashException& error) {
         model->sigError(error, index);
         status = FLASH_STATUS_FAILED;
+    } catch (const data::_::_NotConnectedException&) {
+        throw;  // the worker reports it
     } catch (const _Exception&) {
         status = FLASH_STATUS_FAILED;
     }

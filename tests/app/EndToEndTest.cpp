@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "HeadlessUserInterface.h"
-#include "SimBench.h"
+#include "tests/support/SimBench.h"
 #include "app/Instance.h"
 #include "platform/Clock.h"
 #include "ui/TransactionLog.h"
@@ -23,14 +23,6 @@ namespace {
 using app::_::_Instance;
 using DeviceInfo = data::_::_DataDeviceInfo;
 
-// Four adapters of both families, each with the same 16 Mbit NOR flash, time
-// running a thousand times faster than on a real bench.
-const char* const NOR_BENCH =
-    "scale 0.001\n"
-    "adapter velkin port=0 serial=1100000001\nchip NOR16M\n"
-    "adapter velkin port=1 serial=1100000002\nchip NOR16M\n"
-    "adapter tamsel port=0 serial=2200000001 speed=high\nchip NOR16M ss=0\n"
-    "adapter tamsel port=1 serial=2200000002 speed=high\nchip NOR16M ss=0\n";
 const char* const NOR_PART = "W25Q16JV";
 const std::uint32_t UNPLUGGED_ID = 1100000002;
 
@@ -91,7 +83,7 @@ class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        bench.load(NOR_BENCH);
+        bench.load(FOUR_NOR_BENCH);
         ui = std::make_shared<HeadlessUserInterface>();
         instance = std::make_unique<_Instance>(ui);
     }
@@ -99,7 +91,7 @@ protected:
     void TearDown() override
     {
         instance.reset();
-        bench.load(SimBench::defaultBench());
+        bench.loadDefault();
     }
 
     // What the adapter chooser and the windowing front end do: find, probe and

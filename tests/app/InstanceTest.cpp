@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "HeadlessUserInterface.h"
-#include "SimBench.h"
+#include "tests/support/SimBench.h"
 #include "app/Instance.h"
 #include "app/NoUserInterfaceException.h"
 #include "platform/FileLocations.h"
@@ -28,7 +28,7 @@ class InstanceWiring : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        bench.load(SimBench::defaultBench());
+        bench.loadDefault();
         ui = std::make_shared<HeadlessUserInterface>();
         instance = std::make_unique<_Instance>(ui);
     }

@@ -9,10 +9,12 @@
 #include "model/device/DisconnectException.h"
 #include "model/device/TamselDevice.h"
 #include "model/device/VelkinDevice.h"
-#include "tests/device/SimBench.h"
+#include "tests/support/SimBench.h"
 
 namespace kestrane_device_test {
 namespace {
+
+using orvanta::kestrane::gui::tests::SimBench;
 
 using namespace orvanta::kestrane::gui::model::device::_;
 using orvanta::kestrane::gui::data::_::_Exception;
@@ -45,7 +47,7 @@ class TamselAdapterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        sim.load(TWO_OF_EACH);
+        sim.loadDefault();
         device.open(0);
         ASSERT_TRUE(device.isOpen());
         ASSERT_EQ(device.uniqueId, TAMSEL_ID);
@@ -174,7 +176,7 @@ class VelkinAdapterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        sim.load(TWO_OF_EACH);
+        sim.loadDefault();
         device.open(0);
         ASSERT_TRUE(device.isOpen());
         ASSERT_EQ(device.uniqueId, VELKIN_ID);

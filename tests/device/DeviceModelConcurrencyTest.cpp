@@ -8,10 +8,12 @@
 
 #include "model/device/DisconnectException.h"
 #include "tests/device/ModelRecorder.h"
-#include "tests/device/SimBench.h"
+#include "tests/support/SimBench.h"
 
 namespace kestrane_device_test {
 namespace {
+
+using orvanta::kestrane::gui::tests::SimBench;
 
 using orvanta::kestrane::gui::model::device::_::_DisconnectException;
 using Lines = std::vector<std::string>;
@@ -113,7 +115,7 @@ chip NOR16M ss=0
 TEST(DeviceModelConcurrencyTest, BothFamiliesTransferAtOnceOnTheirOwnIndices)
 {
     SimBench sim;
-    sim.load(TWO_OF_EACH);
+    sim.loadDefault();
     _DeviceModel model;
     std::shared_ptr<const _DataDeviceInfo[]> found;
     const int count = model.findAdapters(&found);

@@ -9,19 +9,24 @@
 
 #include <gtest/gtest.h>
 
+#include "data/NotConnectedException.h"
 #include "model/device/DisconnectException.h"
 #include "tests/device/ModelRecorder.h"
-#include "tests/device/SimBench.h"
+#include "tests/support/SimBench.h"
 
 namespace kestrane_device_test {
 namespace {
 
+using orvanta::kestrane::gui::tests::SimBench;
+
+using orvanta::kestrane::gui::data::_::_NotConnectedException;
 using orvanta::kestrane::gui::model::device::_::_DisconnectException;
 using Lines = std::vector<std::string>;
 
 class DeviceModelTest : public ::testing::Test {
 protected:
     void load(const std::string& bench) { sim.load(bench); }
+    void loadDefault() { sim.loadDefault(); }
 
     // Finds every adapter and returns the records, probed.
     std::vector<_DataDeviceInfo> findProbed()
@@ -43,6 +48,8 @@ std::string messageOf(const std::function<void()>& call)
 {
     try {
         call();
+    } catch (const _NotConnectedException& error) {
+        return "not connected: " + error.message + " (" + std::to_string(error.code) + ")";
     } catch (const _Exception& error) {
         return error.message + " (" + std::to_string(error.code) + ")";
     }
@@ -57,9 +64,10 @@ adapter velkin port=1 serial=1100000002 in-use
 adapter velkin port=2 serial=1100000003 firmware=0x0340
 adapter tamsel port=0 serial=2200000001 speed=high
 adapter tamsel port=3 serial=2200000002 in-use
+adapter tamsel port=4 serial=2200000003 firmware=0x0240
 )");
     const std::vector<_DataDeviceInfo> records = findProbed();
-    ASSERT_EQ(records.size(), 5u);
+    ASSERT_EQ(records.size(), 6u);
 
     struct Expected {
         int port, inUse, status;
@@ -74,6 +82,7 @@ adapter tamsel port=3 serial=2200000002 in-use
         {2, 0, 0, "Velkin I2C/SPI", "OV1100-000003", 0x0340, 0},  // -5: usable, versions kept
         {0, 0, 0, "Tamsel SPI", "OV2200-000001", 0x0320, 1},
         {3, 1, 0, "Tamsel SPI", "OV2200-000002", 0, 0},
+        {4, 0, 0, "Tamsel SPI", "OV2200-000003", 0, 0},  // -5: usable, the search's versions kept
     };
     for (std::size_t i = 0; i < records.size(); ++i) {
         SCOPED_TRACE(i);
@@ -86,6 +95,11 @@ adapter tamsel port=3 serial=2200000002 in-use
         EXPECT_EQ(records[i].highSpeed, expected[i].highSpeed);
     }
 
+    // A second search keeps the probed records of adapters not in use.
+    std::shared_ptr<const _DataDeviceInfo[]> again;
+    ASSERT_EQ(model.findAdapters(&again), 6);
+    EXPECT_EQ(again[3].highSpeed, 0);  // the bare search result
+
     model.connectAdapters(records);
     EXPECT_EQ(events.take(),
               (Lines{"connected 0 new OV1100-000001",
@@ -93,17 +107,19 @@ adapter tamsel port=3 serial=2200000002 in-use
                      "connect-error -2 Unable to connect to adapter OV1100-000003:\nthe Velkin firmware is not "
                      "compatible with this software.\n\nFirmware version 3.64 is less than the required 5.00.",
                      "connected 1 new OV2200-000001",
-                     "connect-error -2 Unable to connect to adapter OV2200-000002:\nadapter in use."}));
+                     "connect-error -2 Unable to connect to adapter OV2200-000002:\nadapter in use.",
+                     "connect-error -2 Unable to connect to adapter OV2200-000003:\nincompatible device."}));
     EXPECT_TRUE(model.isAdapterConnected(0));
     EXPECT_TRUE(model.isAdapterConnected(1));
     EXPECT_FALSE(model.isAdapterConnected(2));
     ASSERT_NE(model.adapterInfo(1), nullptr);
     EXPECT_EQ(model.adapterInfo(1)->highSpeed, 1);  // the probed record, not the bare search result
+    EXPECT_EQ(model.adapterInfo(1)->firmwareVersion, 0x0320);
 }
 
 TEST_F(DeviceModelTest, NoAdaptersGiveAnEmptyArray)
 {
-    load(TWO_OF_EACH);
+    loadDefault();
     std::shared_ptr<const _DataDeviceInfo[]> found;
     ASSERT_EQ(model.findAdapters(&found), 4);
     const std::shared_ptr<const _DataDeviceInfo[]> previous = found;
@@ -126,7 +142,7 @@ TEST_F(DeviceModelTest, SerialMismatchLeavesNoEntry)
 
 TEST_F(DeviceModelTest, FailedReconnectOfAnAttachedAdapterEmptiesItsEntryAndSaysSo)
 {
-    load(TWO_OF_EACH);
+    loadDefault();
     std::vector<_DataDeviceInfo> records = findProbed();
     model.connectAdapters({records[0], records[1], records[2]});
     events.take();
@@ -144,7 +160,7 @@ TEST_F(DeviceModelTest, FailedReconnectOfAnAttachedAdapterEmptiesItsEntryAndSays
 
 TEST_F(DeviceModelTest, IndicesStayPutHolesAreNeverRefilledTrailingHolesAreDropped)
 {
-    load(TWO_OF_EACH);
+    loadDefault();
     std::vector<_DataDeviceInfo> records = findProbed();
     model.connectAdapters({records[0], records[1], records[2]});
     EXPECT_EQ(events.take(), (Lines{"connected 0 new OV1100-000001", "connected 1 new OV1100-000002",
@@ -187,7 +203,7 @@ TEST_F(DeviceModelTest, IndicesStayPutHolesAreNeverRefilledTrailingHolesAreDropp
 
 TEST_F(DeviceModelTest, UnknownFamilyIsRefusedBeforeAnythingIsAppended)
 {
-    load(TWO_OF_EACH);
+    loadDefault();
     _DataDeviceInfo stranger;
     stranger.typeName = "Other SPI";
     stranger.uniqueId = 5;
@@ -199,11 +215,11 @@ TEST_F(DeviceModelTest, UnknownFamilyIsRefusedBeforeAnythingIsAppended)
 }
 
 // Every transfer and setting on an index without a connected adapter fails
-// with "not connected." and reaches nothing: an I2C program must not report
+// with a _NotConnectedException, unreported, and reaches nothing: an I2C program must not report
 // success with nothing written, an SPI read must not take a byte of nothing.
 TEST_F(DeviceModelTest, OperationsOnAnIndexWithoutAConnectedAdapterRaise)
 {
-    load(TWO_OF_EACH);
+    loadDefault();
     std::vector<_DataDeviceInfo> records = findProbed();
     model.connectAdapters({records[0], records[1], records[2]});
     model.disconnectAdapter(1);
@@ -235,7 +251,7 @@ TEST_F(DeviceModelTest, OperationsOnAnIndexWithoutAConnectedAdapterRaise)
     for (int index : {1, 3, -1, -2}) {
         for (const auto& [name, call] : operations) {
             SCOPED_TRACE(std::string(name) + " on " + std::to_string(index));
-            EXPECT_EQ(messageOf([&] { call(index); }), "not connected. (2)");
+            EXPECT_EQ(messageOf([&] { call(index); }), "not connected: Adapter not connected. (2)");
         }
     }
     EXPECT_EQ(buffer, "kept");
@@ -250,7 +266,7 @@ TEST_F(DeviceModelTest, OperationsOnAnIndexWithoutAConnectedAdapterRaise)
 
 TEST_F(DeviceModelTest, SettingsAnnounceTheirChangeAndRefusalsAreReportedAndRaised)
 {
-    load(TWO_OF_EACH);
+    loadDefault();
     std::vector<_DataDeviceInfo> records = findProbed();
     model.connectAdapters({records[0], records[2]});
     events.take();
@@ -269,7 +285,7 @@ TEST_F(DeviceModelTest, SettingsAnnounceTheirChangeAndRefusalsAreReportedAndRais
 
 TEST_F(DeviceModelTest, OversizedAndNegativeTransfersAreRefusedNotCut)
 {
-    load(TWO_OF_EACH);
+    loadDefault();
     model.connectAdapters({findProbed()[0]});
     events.take();
     sim.velkin.clearTrace(1100000001);
@@ -292,7 +308,7 @@ TEST_F(DeviceModelTest, OversizedAndNegativeTransfersAreRefusedNotCut)
 
 TEST_F(DeviceModelTest, AdapterLostDuringWriteIsReportedRemovedAndRaised)
 {
-    load(TWO_OF_EACH);
+    loadDefault();
     std::vector<_DataDeviceInfo> records = findProbed();
     model.connectAdapters({records[0], records[2]});
     events.take();
@@ -310,13 +326,13 @@ TEST_F(DeviceModelTest, AdapterLostDuringWriteIsReportedRemovedAndRaised)
     EXPECT_EQ(events.take(), (Lines{"error 1 Communication error; adapter disconnected.", "removed 1 OV2200-000001"}));
     EXPECT_FALSE(model.isAdapterConnected(1));
     std::string out;
-    EXPECT_EQ(messageOf([&] { model.read(&out, 1, 1); }), "not connected. (2)");
+    EXPECT_EQ(messageOf([&] { model.read(&out, 1, 1); }), "not connected: Adapter not connected. (2)");
     EXPECT_TRUE(model.isAdapterConnected(0));
 }
 
 TEST_F(DeviceModelTest, LostAdapterWithoutCacheRecordIsRemovedAndAnnounced)
 {
-    load(TWO_OF_EACH);
+    loadDefault();
     // Connected from a record of its own, never found: the cache knows nothing.
     _DataDeviceInfo record;
     record.port = 0;
@@ -335,7 +351,7 @@ TEST_F(DeviceModelTest, LostAdapterWithoutCacheRecordIsRemovedAndAnnounced)
 
 TEST_F(DeviceModelTest, RecordsHandedOutSurviveLaterSearchesAndProbes)
 {
-    load(TWO_OF_EACH);
+    loadDefault();
     std::vector<_DataDeviceInfo> records = findProbed();
     model.connectAdapters({records[2]});
     const _DataDeviceInfo* before = model.adapterInfo(0);
@@ -367,7 +383,7 @@ void withinBound(const std::function<void()>& body)
 
 TEST_F(DeviceModelTest, ReceiversMayCallBackIntoTheModel)
 {
-    load(TWO_OF_EACH);
+    loadDefault();
     Lines seen;
     model.sigAdapterConnected.connect([&](const _DataDeviceInfo& info, int index, bool) {
         seen.push_back("connected " + std::to_string(index) + " " +

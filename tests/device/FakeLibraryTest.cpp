@@ -23,6 +23,21 @@ TEST(FakeLibraryTest, SearchKeepsOnlyTheAdaptersTheSecondCallReported)
     EXPECT_EQ(records[0].serialNumber, "OV1234-567890");
 }
 
+TEST(FakeLibraryTest, BytesReceivedBeforeAnI2cErrorAreDelivered)
+{
+    _VelkinDevice device;
+    device.open(5);
+    device.setBusMode(DEVICE_MODE_I2C);
+    std::string out = "old";
+    try {
+        device.read(8, &out);
+        ADD_FAILURE() << "the bus error was not raised";
+    } catch (const _Exception& error) {
+        EXPECT_EQ(error.message, "Bus Error");
+    }
+    EXPECT_EQ(out, "abc");
+}
+
 TEST(FakeLibraryTest, FailedHostSpeedQueryIsAFailedProbeNotHighSpeed)
 {
     std::shared_ptr<_DataDeviceInfo[]> records;

@@ -1,27 +1,24 @@
 // Whole operations of the flash model on the stand-in adapters: the real
 // device model, both adapter families, time scaled down, faults injected.
 
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <thread>
+
 #include <gtest/gtest.h>
 
-#include "tests/flash/FlashBench.h"
+#include "tests/support/FlashBench.h"
+#include "model/flash/SPIFlashAlgorithm.h"
 #include "tests/flash/TestParts.h"
 
 namespace kestrane_flash_test {
 namespace {
 
 using L = std::vector<int>;
+using namespace orvanta::kestrane::gui::model::flash::_;
 
-// Two adapters of each family, each with one 16 Mbit NOR flash.
-const char* const FOUR_NOR = R"(scale 0.001
-adapter velkin port=0 serial=1100000001
-chip NOR16M
-adapter velkin port=1 serial=1100000002
-chip NOR16M
-adapter tamsel port=0 serial=2200000001 speed=high
-chip NOR16M ss=0
-adapter tamsel port=1 serial=2200000002 speed=high
-chip NOR16M ss=0
-)";
+const char* const FOUR_NOR = orvanta::kestrane::gui::tests::FOUR_NOR_BENCH;
 
 const char* const NOT_CONNECTED =
     "Could not verify a connection to the target device.  Please check that the device is connected and is powered.";
@@ -294,6 +291,286 @@ TEST_F(EndToEndTest, EraseThatEndsBeforeItStartsIsRefused) {
     EXPECT_EQ(lists[0], (L{-16, 0, -15, -2, -10}));
     EXPECT_TRUE(bench->hasError(-1, "The erase range ends before it starts."));
     EXPECT_EQ(bench->chipDiffers(0, 0, std::string(8192, '\x00')), "");
+}
+
+// A chip erase clears sector 0 too: it is used only when the range starts
+// in the first sector.
+TEST_F(EndToEndTest, ARangeFromTheSecondSectorToTheEndIsErasedSectorBySector) {
+    start(oneTamsel("chip NOR16M ss=0"), "T-NOR16M");
+    const std::uint32_t capacity = 2 * 1024 * 1024;
+    const std::string first = patternImage(4096, 7);
+    bench->setChip(0, 0, first + patternImage(8192, 8));
+    bench->tamsel.clearTrace(bench->id(0));
+    bench->flash.erase(4096, capacity, {0});
+    const Lists lists = bench->waitFor({0});
+    const int total = static_cast<int>(capacity - 4096);
+    EXPECT_EQ(lists[0], (L{-16, total, total, -15, -4, -10}));
+    EXPECT_EQ(bench->chipDiffers(0, 0, first + std::string(8192, '\xFF')), "");
+    // The trace keeps the last lines: the last sector's own erase command.
+    const auto trace = bench->tamsel.callTrace(bench->id(0));
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "spi_queue_array 20 1F F0 00"), 1);
+}
+
+// The busy waits' poll delays, as the adapters carry them out: a Tamsel
+// adapter queues the delay before each status command, a Velkin adapter
+// sleeps whole milliseconds.
+TEST_F(EndToEndTest, BusyWaitsPollAtTheIntervalsThePartsTimesGive) {
+    start(std::string(FOUR_NOR) + "adapter tamsel port=2 serial=2200000003 speed=high\nchip 25x640 ss=0\n", "T-NOR16M");
+    const std::shared_ptr<_FlashDevice> nor = partDatabase.at("T-NOR16M");
+    _FlashDevice chipErase = *nor;
+    chipErase.eraseAllTime = 40000000;
+    std::vector<int> list;
+    struct Case {
+        const char* what;
+        int adapter;
+        const _FlashDevice* part;
+        std::function<int(_SPIFlashAlgorithm&, int)> run;
+        const char* delay;
+    };
+    const Case cases[] = {
+        {"page program, writeTime 5000", 4, partDatabase.at("T-25x640").get(),
+         [&](_SPIFlashAlgorithm& a, int i) { return a.program(0, std::string(64, '\x11'), true, &list, i, false); },
+         "spi_queue_delay_ns 0"},
+        {"sector erase, eraseTime 400000", 2, nor.get(),
+         [&](_SPIFlashAlgorithm& a, int i) { return a.erase(0x1000, 0x1000, &list, i); },
+         "spi_queue_delay_ns 79000000"},
+        {"sector erase on Velkin", 0, nor.get(),
+         [&](_SPIFlashAlgorithm& a, int i) { return a.erase(0x1000, 0x1000, &list, i); }, "sleep_ms 79"},
+        {"chip erase, eraseAllTime 40000000", 3, &chipErase,
+         [&](_SPIFlashAlgorithm& a, int i) { return a.erase(0, 2 * 1024 * 1024, &list, i); },
+         "spi_queue_delay_ns 624000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        _SPIFlashAlgorithm algorithm(c.part, &bench->flash);
+        ASSERT_TRUE(algorithm.configure(c.adapter));
+        bench->family(c.adapter).clearTrace(bench->id(c.adapter));
+        list.clear();
+        EXPECT_EQ(c.run(algorithm, c.adapter), FLASH_STATUS_SUCCESS) << testing::PrintToString(bench->errors());
+        std::vector<std::string> delays;
+        for (const std::string& line : bench->family(c.adapter).callTrace(bench->id(c.adapter)))
+            if (line.rfind("spi_queue_delay_ns", 0) == 0 || line.rfind("sleep_ms", 0) == 0) delays.push_back(line);
+        ASSERT_FALSE(delays.empty());
+        EXPECT_EQ(delays, std::vector<std::string>(delays.size(), c.delay));
+    }
+}
+
+// A part that stays busy: the wait gives up at the first poll after its
+// time-out, once it has polled one more time. Here every poll outlasts the
+// time-out (100 ms after a status write, polls of 148 ms), so exactly two
+// polls are made.
+TEST_F(EndToEndTest, ABusyWaitPastItsTimeOutPollsOnceMoreThenGivesUp) {
+    start(oneTamsel("chip NOR16M ss=0 status=0x1C stuck-busy", "1"), "T-NOR16M");
+    _FlashDevice part = *partDatabase.at("T-NOR16M");
+    part.writeStatusRegisterTime = 150000;
+    _SPIFlashAlgorithm algorithm(&part, &bench->flash);
+    bench->tamsel.clearTrace(bench->id(0));
+    std::string message;
+    try {
+        algorithm.clearBlockProtect(0);
+    } catch (const _Exception& error) {
+        message = error.message;
+    }
+    EXPECT_EQ(message, "Timed out waiting for busy status.");
+    const auto trace = bench->tamsel.callTrace(bench->id(0));
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "spi_queue_delay_ns 148000000"), 2);
+}
+
+TEST_F(EndToEndTest, SeveralAdaptersUnpluggedAtOnceFailAndTheOthersFinish) {
+    start(FOUR_NOR, "T-NOR16M");
+    const std::string image = patternImage(512 * 1024, 11);
+    bench->flash.setDataImage(image);
+    bench->flash.program({0, 1, 2, 3}, 0, false, true);
+    ASSERT_TRUE(bench->waitForProgress(1));
+    ASSERT_TRUE(bench->waitForProgress(3));
+    bench->velkin.fault(bench->id(1), -1, "unplug");
+    bench->tamsel.fault(bench->id(2), -1, "unplug");
+    bench->tamsel.fault(bench->id(3), -1, "unplug");
+    const Lists lists = bench->waitFor({0, 1, 2, 3});
+    expectGrammar(lists, {0, 1, 2, 3});
+    EXPECT_EQ(lastStatus(lists[0]), FLASH_STATUS_SUCCESS);
+    EXPECT_EQ(bench->chipDiffers(0, 0, image), "");
+    for (int a : {1, 2, 3}) {
+        EXPECT_EQ(lastStatus(lists[a]), FLASH_STATUS_FAILED) << "adapter " << a;
+        EXPECT_TRUE(bench->hasError(a, "ommunication error")) << a << testing::PrintToString(bench->errors());
+    }
+    EXPECT_EQ(bench->flash.getRunningCount(), 0);
+}
+
+// Lost at any one call of an operation, an adapter ends with a complete list,
+// and never reports success for bytes it did not write.
+TEST_F(EndToEndTest, AnAdapterUnpluggedAtARandomCallNeverEndsWithWrongBytes) {
+    std::mt19937 random(20261215);
+    for (int trial = 0; trial < 6; ++trial) {
+        const int lost = trial % 2 == 0 ? 1 : 3;  // a Velkin, then a Tamsel adapter
+        const long long after = std::uniform_int_distribution<long long>(1, lost == 1 ? 700 : 150)(random);
+        SCOPED_TRACE("adapter " + std::to_string(lost) + " lost after " + std::to_string(after) + " calls");
+        bench.reset();
+        start(FOUR_NOR, "T-NOR16M");
+        bench->family(lost).fault(bench->id(lost), -1, "unplug-after-calls " + std::to_string(after));
+        const std::string image = patternImage(16 * 1024, static_cast<unsigned>(trial + 20));
+        bench->flash.setDataImage(image);
+        bench->flash.program({0, lost}, 0, false, true);
+        const Lists lists = bench->waitFor({0, lost});
+        expectGrammar(lists, {0, lost});
+        EXPECT_EQ(lastStatus(lists[0]), FLASH_STATUS_SUCCESS);
+        if (lastStatus(lists[lost]) == FLASH_STATUS_SUCCESS) {
+            EXPECT_EQ(bench->chipDiffers(lost, 0, image), "");
+        } else {
+            EXPECT_EQ(lastStatus(lists[lost]), FLASH_STATUS_FAILED);
+        }
+        EXPECT_EQ(bench->flash.getRunningCount(), 0);
+    }
+}
+
+// Target power lost for a moment while pages are written. A Velkin adapter
+// switches the power on again at its next call; a Tamsel adapter stays
+// unpowered until the power comes back.
+class PowerLossTest : public EndToEndTest {
+protected:
+    // Program (with or without verify) with the power cut once at a random
+    // moment while pages are written; the adapter's last status.
+    int programThroughALoss(int adapter, bool verify, std::mt19937& random, std::string* image) {
+        *image = patternImage(2048, static_cast<unsigned>(random()));
+        bench->flash.setDataImage(*image);
+        bench->flash.program({adapter}, 0, false, verify);
+        // Until pages are written (or it is over already).
+        for (Lists lists;; std::this_thread::sleep_for(std::chrono::microseconds(200))) {
+            bench->flash.getProgress(&lists);
+            const std::vector<int>& list = lists.at(static_cast<std::size_t>(adapter));
+            const bool writing =
+                list.size() >= 3 && list.back() > 0 && list[list.size() - 3] == PROGRAM_STATE_WRITE_BEGIN;
+            if (writing || isComplete(list)) break;
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(0, 4000)(random)));
+        auto& family = bench->family(adapter);
+        family.fault(bench->id(adapter), -1, "power off");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        family.fault(bench->id(adapter), -1, "power on");
+        const Lists lists = bench->waitFor({adapter});
+        expectGrammar(lists, {adapter});
+        return lastStatus(lists[adapter]);
+    }
+};
+
+const char* const POWER_BENCH = R"(scale 0.1
+adapter velkin port=0 serial=1100000001
+chip 25x640
+adapter velkin port=1 serial=1100000002
+chip NOR16M
+adapter tamsel port=0 serial=2200000001 speed=high
+chip 25x640 ss=0
+adapter tamsel port=1 serial=2200000002 speed=high
+chip NOR16M ss=0
+)";
+
+TEST_F(PowerLossTest, ProgramAndVerifyNeverSucceedsWithWrongBytes) {
+    start(POWER_BENCH, "T-25x640", 8000);
+    std::mt19937 random(4102);
+    for (const auto& [part, adapters] : {std::pair<const char*, std::vector<int>>{"T-25x640", {0, 2}},
+                                         std::pair<const char*, std::vector<int>>{"T-NOR16M", {1, 3}}}) {
+        ASSERT_TRUE(bench->select(part, 8000, adapters));
+        for (int adapter : adapters) {
+            for (int trial = 0; trial < 4; ++trial) {
+                SCOPED_TRACE(std::string(part) + " on adapter " + std::to_string(adapter) + ", trial " +
+                             std::to_string(trial));
+                std::string image;
+                if (programThroughALoss(adapter, true, random, &image) == FLASH_STATUS_SUCCESS) {
+                    EXPECT_EQ(bench->chipDiffers(adapter, 0, image), "");
+                }
+            }
+        }
+    }
+}
+
+// Without verify: while the target is unpowered its bus reads 0xFF, which
+// confirms no write enable, and which a 25-series EEPROM's status never is.
+// So a page program lost to the outage cannot end in success. (A chip that
+// is powered again between its write enable and its page program loses the
+// enable unseen: only a verify catches that, so it is not tried here.)
+TEST_F(PowerLossTest, ProgramOfAnEepromDuringAnOutageNeverSucceedsWithWrongBytes) {
+    start(POWER_BENCH, "T-25x640", 8000);
+    ASSERT_TRUE(bench->select("T-25x640", 8000, {2}));
+    std::mt19937 random(4103);
+    for (int trial = 0; trial < 12; ++trial) {
+        SCOPED_TRACE("trial " + std::to_string(trial));
+        std::string image;
+        if (programThroughALoss(2, false, random, &image) == FLASH_STATUS_SUCCESS) {
+            EXPECT_EQ(bench->chipDiffers(2, 0, image), "");
+        }
+    }
+}
+
+// An adapter removed since the part was selected: every operation on it
+// fails, and the user reads once per phase which adapter and why.
+TEST_F(EndToEndTest, OperationsOnARemovedAdapterFailWithTheReason) {
+    start(FOUR_NOR, "T-NOR16M");
+    bench->device.disconnectAdapter(1);
+    const std::string image = patternImage(4096);
+    bench->flash.setDataImage(image);
+    struct Case {
+        const char* what;
+        std::function<void()> run;
+        L list;
+    };
+    std::string out;
+    const Case cases[] = {
+        {"erase", [&] { bench->flash.erase(0, 4096, {1, 2}); }, {-16, 4096, 0, -15, -2, -10}},
+        {"program", [&] { bench->flash.program({1, 2}, 0, false, true); }, {-16, 4096, 0, -15, -2, -10}},
+        {"program without erase", [&] { bench->flash.program({1, 2}, 0, true, false); }, {-14, 4096, 0, -13, -2, -10}},
+        {"verify", [&] { bench->flash.verify({1, 2}); }, {-12, 4096, -11, -2, -10}},
+        {"read", [&] { bench->flash.read(&out, 1); }, {-18, 2 * 1024 * 1024, -17, -2, -10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = bench->errors().size();
+        c.run();
+        const Lists lists = bench->waitFor({1});
+        EXPECT_EQ(lists[1], c.list);
+        if (lists.size() > 2) {
+            bench->waitFor({2});
+        }
+        const std::vector<std::string> all = bench->errors();
+        EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()),
+                  std::vector<std::string>{"flash 1 Adapter not connected."});
+    }
+    EXPECT_EQ(bench->chipDiffers(2, 0, image), "");
+}
+
+// The chip's address wraps: what lies beyond the part would land on its start.
+TEST_F(EndToEndTest, ImageBeyondThePartIsRefusedWithNothingWritten) {
+    start(oneTamsel("chip NOR16M ss=0"), "T-NOR16M");
+    const std::uint32_t capacity = 2 * 1024 * 1024;
+    struct Case {
+        std::uint32_t start;
+        std::size_t length;
+        const char* message;
+    };
+    const Case cases[] = {
+        {capacity - 2048, 4096,
+         "The data does not fit the part: 4096 bytes from address 0x1FF800 end beyond its capacity of 2097152 bytes.  "
+         "Nothing was written."},
+        {0, capacity + 1,
+         "The data does not fit the part: 2097153 bytes from address 0x0 end beyond its capacity of 2097152 bytes.  "
+         "Nothing was written."},
+    };
+    const std::string held = patternImage(8192, 3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        bench->setChip(0, 0, held);
+        bench->flash.setDataImage(patternImage(c.length));
+        bench->flash.program({0}, c.start, false, true);
+        const Lists lists = bench->waitFor({0});
+        EXPECT_EQ(lists[0], (L{-14, static_cast<int>(c.length), -13, -2, -10}));
+        EXPECT_TRUE(bench->hasError(-1, c.message)) << testing::PrintToString(bench->errors());
+        EXPECT_EQ(bench->chipDiffers(0, 0, held), "");
+    }
+    // Up to the last byte is fine.
+    const std::string tail = patternImage(4096, 5);
+    bench->flash.setDataImage(tail);
+    bench->flash.program({0}, capacity - 4096, false, false);
+    EXPECT_EQ(lastStatus(bench->waitFor({0})[0]), FLASH_STATUS_SUCCESS);
+    EXPECT_EQ(bench->chipDiffers(0, 0, held), "");
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ inline const char* const TEST_PARTS = R"(<?xml version="1.0"?>
     <writeSize>32</writeSize>
     <writeTime>5000</writeTime>
     <blockProtectBits>0x0C</blockProtectBits>
+    <deviceConnectedMask>0x70</deviceConnectedMask>
   </device>
   <device>
     <deviceName>T-PBF4M-264</deviceName>

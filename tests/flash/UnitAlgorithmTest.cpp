@@ -230,11 +230,64 @@ TEST_F(SpiTest, TargetCheckComparesTheIdentificationAndTestsTheStatus) {
     }
 }
 
-TEST_F(SpiTest, BusyWaitWithoutPollingSleepsInPiecesOfASecond) {
+TEST_F(SpiTest, BusyWaitWithoutPollingSleepsInSlicesOfATenthOfASecond) {
     part.readStatusRegisterInstruction = 0;
-    make()->waitWhileBusy(0, 5, 2500000, nullptr, 0, 0, 0);
-    EXPECT_EQ(bus.take(), (Lines{"begin", "sleep 1000000000", "commit", "begin", "sleep 1000000000", "commit", "begin",
-                                 "sleep 500000000", "commit"}));
+    make()->waitWhileBusy(0, 5, 250000, nullptr, 0, 0, 0);
+    EXPECT_EQ(bus.take(), (Lines{"begin", "sleep 100000000", "commit", "begin", "sleep 100000000", "commit", "begin",
+                                 "sleep 50000000", "commit"}));
+}
+
+// A part without a busy bit waits its whole time-out (up to a minute): a
+// cancel must end the wait after the slice in which it came.
+TEST_F(SpiTest, CancelEndsAWaitThatCannotPollAfterItsSlice) {
+    auto algorithm = make();
+    int sleeps = 0;
+    model.sigSleep.connect([&](long, int) {
+        if (++sleeps == 3) algorithm->cancelRequested = true;
+    });
+    struct Case {
+        const char* what;
+        unsigned char readStatus;
+        std::vector<int>* progress;
+        std::int64_t poll;
+        Lines expected;
+    };
+    const Case cases[] = {
+        {"time-out slept away", 0, nullptr, 0,
+         {"begin", "sleep 100000000", "commit", "begin", "sleep 100000000", "commit", "begin", "sleep 100000000",
+          "commit"}},
+        {"chip-erase polls without a status", 0, &list, 2000000000,
+         {"sleep 100000000", "sleep 100000000", "sleep 100000000"}},
+        {"status instruction but no busy bit", 0x05, nullptr, 0,
+         {"begin", "sleep 100000000", "commit", "begin", "sleep 100000000", "commit", "begin", "sleep 100000000",
+          "commit"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sleeps = 0;
+        algorithm->cancelRequested = false;
+        part.readStatusRegisterInstruction = c.readStatus;
+        part.deviceBusyBit = c.readStatus != 0 ? 0 : 0x01;
+        list = {0};
+        algorithm->waitWhileBusy(0, c.poll, 60000000, c.progress, 0, 1, 1);
+        EXPECT_EQ(bus.take(), c.expected);
+    }
+}
+
+TEST_F(SpiTest, WriteEnableIsConfirmedOnlyByAStatusWithTheEnableBitAndNotAFloatingBus) {
+    const char* const refused = "Could not enable writing to target.";
+    const std::pair<unsigned char, const char*> cases[] = {{0x02, ""}, {0x00, refused}, {0xFD, refused}, {0xFF, refused}};
+    for (const auto& [status, message] : cases) {
+        chip.status = status;
+        std::string thrown;
+        try {
+            make()->enableWrite(0);
+        } catch (const _FlashException& error) {
+            thrown = error.message;
+        }
+        EXPECT_EQ(thrown, message) << int(status);
+        EXPECT_EQ(bus.take(), (Lines{"clear", "begin", "write 06 keep", "write 05 00 keep", "commit", "read 3"}));
+    }
 }
 
 TEST_F(SpiTest, BusyWaitEnteredCancelledSendsNothing) {

@@ -1,10 +1,13 @@
 // The flash model's part queries, selection, quit and the shape of the
 // progress lists, with the device side scripted.
 
+#include <functional>
+#include <stdexcept>
+
 #include <gtest/gtest.h>
 
 #include "tests/flash/FakeBus.h"
-#include "tests/flash/FlashBench.h"
+#include "tests/support/FlashBench.h"
 
 namespace kestrane_flash_test {
 namespace {
@@ -186,6 +189,56 @@ TEST_F(ModelTest, ProgramWhoseWriteFailsHasNoVerifyPhase) {
     bus.failWrites = false;
     model.program({0}, 0, false, true);
     EXPECT_EQ(waitFor({0})[0], (L{-14, 32, 32, -13, -4, -12, 32, 32, -11, -3, -10}));  // the bus reads zeros
+}
+
+// The cancel flag stays set after a cancel until an operation starts: every
+// starter clears it, or the next operation would end aborted at once.
+TEST_F(ModelTest, EveryOperationAfterACancelRunsToItsEnd) {
+    ASSERT_TRUE(model.selectPart("AB"));
+    model.setDataImage(std::string(32, '\0'));
+    std::string out;
+    struct Case {
+        const char* what;
+        std::function<void()> start;
+        L list;
+    };
+    const Case cases[] = {
+        {"program", [&] { model.program({0}, 0, false, true); }, {-14, 32, 32, -13, -4, -12, 32, 32, -11, -4, -10}},
+        {"verify", [&] { model.verify({0}); }, {-12, 32, 32, -11, -4, -10}},
+        {"erase", [&] { model.erase(0, 32, {0}); }, {-16, 32, 32, -15, -4, -10}},
+        {"read", [&] { model.read(&out, 0); }, {-18, 32768, 32768, -17, -5, -10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        model.cancelOperations();
+        c.start();
+        EXPECT_EQ(waitFor({0})[0], c.list);
+    }
+}
+
+// An error that is none of ours (here from a receiver of the write request)
+// leaves the algorithm in the middle of its phase: the worker reports it and
+// closes the phase as failed, so the list keeps its grammar.
+TEST_F(ModelTest, APhaseTheAlgorithmLeftOpenIsClosedByTheWorker) {
+    ASSERT_TRUE(model.selectPart("AB"));
+    model.setDataImage(std::string(32, '\x01'));
+    int writes = 0;
+    model.sigWrite.connect([&](const std::string&, bool, int) {
+        if (++writes == 2) throw std::runtime_error("receiver failed");
+    });
+    std::vector<std::string> reports;
+    model.sigError.connect([&](const _Exception& e, int i) { reports.push_back(std::to_string(i) + " " + e.message); });
+    const std::pair<std::function<void()>, L> cases[] = {
+        {[&] { model.program({0}, 0, true, true); }, {-14, 32, 16, -13, -2, -10}},
+        {[&] { model.erase(0, 32, {0}); }, {-16, 32, 16, -15, -2, -10}},
+    };
+    for (const auto& [start, list] : cases) {
+        writes = 0;
+        start();
+        EXPECT_EQ(waitFor({0})[0], list);
+        EXPECT_EQ(reports, std::vector<std::string>{"0 Unexpected error: receiver failed"});
+        reports.clear();
+    }
 }
 
 TEST_F(ModelTest, AReplacedRecordStaysSelectedUntilSelectedAgain) {

@@ -9,7 +9,7 @@
 #include "model/flash/FlashModel.h"
 #include "model/flash/FlashReader.h"
 #include "tests/flash/FakeBus.h"
-#include "tests/flash/FlashBench.h"
+#include "tests/support/FlashBench.h"
 
 namespace kestrane_flash_test {
 namespace {

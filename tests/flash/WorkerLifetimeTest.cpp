@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/flash/FlashBench.h"
+#include "tests/support/FlashBench.h"
 #include "tests/flash/TestParts.h"
 
 namespace kestrane_flash_test {

@@ -61,6 +61,10 @@ std::string inconsistency(const _FlashDevice& part) {
         if (part.eraseBeforeWrite && !part.hasEraseAll) return "erase before write without chip erase";
         [[fallthrough]];
     case DEVICE_ALGORITHM_SPI_EEPROM:
+        // Their status bits 4-6 always read 0: a floating bus (0xFF) must read as no target.
+        if (part.deviceAlgorithm == DEVICE_ALGORITHM_SPI_EEPROM &&
+            (part.deviceConnectedMask == 0 || (0xFF & part.deviceConnectedMask) == part.deviceConnectedBits))
+            return "a floating bus reads as a connected part";
         if (part.readStatusRegisterInstruction == 0 || part.deviceBusyBit == 0)
             return "no busy polling: waits would only sleep";
         if (part.readDeviceIdInstruction != 0) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "model/flash/FlashDevice.h"
-#include "tests/flash/FlashBench.h"
+#include "tests/support/FlashBench.h"
 
 namespace kestrane_parts_test {
 
