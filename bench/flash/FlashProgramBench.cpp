@@ -28,7 +28,7 @@
 #include <sstream>
 #include <vector>
 
-#include "tests/flash/FlashBench.h"
+#include "tests/support/FlashBench.h"
 #include "tests/flash/TestParts.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "tests/flash/FlashBench.h"
+#include "tests/support/FlashBench.h"
 
 using namespace kestrane_flash_test;
 
