@@ -33,7 +33,7 @@
 
 namespace {
 
-using namespace kestrane_flash_test;
+using namespace orvanta::kestrane::gui::tests;
 
 double processCpuSeconds() {
     timespec t{};

@@ -185,11 +185,11 @@ TEST_F(TransactionLogExport, AFailedExportKeepsTheOldLogAndLeavesNothingElse)
     std::ofstream(file) << "old log";
     std::vector<TransactionLogEntry> log(2000, entry(0, at(2008, 7, 18, 1, 2, 3, 0), std::string(100, 'a'), 0));
     {
-        kestrane_test::FileSizeLimit full(64 * 1024);
+        orvanta::kestrane::gui::tests::FileSizeLimit full(64 * 1024);
         EXPECT_THROW(writeTransactionLog(file.string(), log, exportTime), _Exception);
     }
     EXPECT_EQ(readFile(file), "old log");
-    EXPECT_EQ(kestrane_test::namesIn(folder), std::set<std::string>{"log.csv"});
+    EXPECT_EQ(orvanta::kestrane::gui::tests::namesIn(folder), std::set<std::string>{"log.csv"});
 }
 
 TEST_F(TransactionLogExport, AFifoWithoutAReaderFailsInsteadOfHanging)

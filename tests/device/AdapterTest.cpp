@@ -11,7 +11,7 @@
 #include "model/device/VelkinDevice.h"
 #include "tests/support/SimBench.h"
 
-namespace kestrane_device_test {
+namespace orvanta::kestrane::gui::tests {
 namespace {
 
 using orvanta::kestrane::gui::tests::SimBench;
@@ -331,4 +331,4 @@ TEST(AdapterFamiliesTest, FamiliesByName)
 }
 
 }  // namespace
-}  // namespace kestrane_device_test
+}  // namespace orvanta::kestrane::gui::tests

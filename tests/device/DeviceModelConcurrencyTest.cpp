@@ -10,7 +10,7 @@
 #include "tests/device/ModelRecorder.h"
 #include "tests/support/SimBench.h"
 
-namespace kestrane_device_test {
+namespace orvanta::kestrane::gui::tests {
 namespace {
 
 using orvanta::kestrane::gui::tests::SimBench;
@@ -160,4 +160,4 @@ TEST(DeviceModelConcurrencyTest, BothFamiliesTransferAtOnceOnTheirOwnIndices)
 }
 
 }  // namespace
-}  // namespace kestrane_device_test
+}  // namespace orvanta::kestrane::gui::tests

@@ -14,7 +14,7 @@
 #include "tests/device/ModelRecorder.h"
 #include "tests/support/SimBench.h"
 
-namespace kestrane_device_test {
+namespace orvanta::kestrane::gui::tests {
 namespace {
 
 using orvanta::kestrane::gui::tests::SimBench;
@@ -436,4 +436,4 @@ TEST_F(DeviceModelTest, ProbeFindsTheFamilyAsConnectingDoes)
 }
 
 }  // namespace
-}  // namespace kestrane_device_test
+}  // namespace orvanta::kestrane::gui::tests

@@ -9,7 +9,7 @@
 
 #include "model/device/DeviceModel.h"
 
-namespace kestrane_device_test {
+namespace orvanta::kestrane::gui::tests {
 
 using orvanta::kestrane::gui::data::_::_DataDeviceInfo;
 using orvanta::kestrane::gui::data::_::_Exception;
@@ -61,4 +61,4 @@ private:
     std::vector<std::string> lines;
 };
 
-}  // namespace kestrane_device_test
+}  // namespace orvanta::kestrane::gui::tests

@@ -12,7 +12,7 @@
 #include "model/flash/SPIFlashAlgorithm.h"
 #include "tests/flash/TestParts.h"
 
-namespace kestrane_flash_test {
+namespace orvanta::kestrane::gui::tests {
 namespace {
 
 using L = std::vector<int>;
@@ -574,4 +574,4 @@ TEST_F(EndToEndTest, ImageBeyondThePartIsRefusedWithNothingWritten) {
 }
 
 }  // namespace
-}  // namespace kestrane_flash_test
+}  // namespace orvanta::kestrane::gui::tests

@@ -12,7 +12,7 @@
 
 #include "model/flash/FlashModel.h"
 
-namespace kestrane_flash_test {
+namespace orvanta::kestrane::gui::tests {
 
 using orvanta::kestrane::gui::data::_::_Exception;
 using orvanta::kestrane::gui::model::flash::_::_FlashModel;
@@ -121,4 +121,4 @@ private:
     std::string received;
 };
 
-}  // namespace kestrane_flash_test
+}  // namespace orvanta::kestrane::gui::tests

@@ -2,7 +2,7 @@
 
 // Part files of the tests' own, matching the simulated chips.
 
-namespace kestrane_flash_test {
+namespace orvanta::kestrane::gui::tests {
 
 inline const char* const TEST_PARTS = R"(<?xml version="1.0"?>
 <devices>
@@ -76,4 +76,4 @@ inline const char* const TEST_PARTS = R"(<?xml version="1.0"?>
 </devices>
 )";
 
-}  // namespace kestrane_flash_test
+}  // namespace orvanta::kestrane::gui::tests

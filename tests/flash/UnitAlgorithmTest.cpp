@@ -8,7 +8,7 @@
 #include "model/flash/SPIFlashAlgorithm.h"
 #include "tests/flash/FakeBus.h"
 
-namespace kestrane_flash_test {
+namespace orvanta::kestrane::gui::tests {
 namespace {
 
 using namespace orvanta::kestrane::gui::model::flash::_;
@@ -455,4 +455,4 @@ TEST_F(SpiTest, ConfigureSendsTheSpiSettings) {
 }
 
 }  // namespace
-}  // namespace kestrane_flash_test
+}  // namespace orvanta::kestrane::gui::tests

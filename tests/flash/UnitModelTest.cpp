@@ -9,7 +9,7 @@
 #include "tests/flash/FakeBus.h"
 #include "tests/support/FlashBench.h"
 
-namespace kestrane_flash_test {
+namespace orvanta::kestrane::gui::tests {
 namespace {
 
 using namespace orvanta::kestrane::gui::model::flash::_;
@@ -254,4 +254,4 @@ TEST_F(ModelTest, AReplacedRecordStaysSelectedUntilSelectedAgain) {
 }
 
 }  // namespace
-}  // namespace kestrane_flash_test
+}  // namespace orvanta::kestrane::gui::tests

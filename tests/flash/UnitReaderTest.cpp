@@ -11,7 +11,7 @@
 #include "tests/flash/FakeBus.h"
 #include "tests/support/FlashBench.h"
 
-namespace kestrane_flash_test {
+namespace orvanta::kestrane::gui::tests {
 namespace {
 
 using namespace orvanta::kestrane::gui::model::flash::_;
@@ -209,4 +209,4 @@ TEST(PartFile, UserChosenFilesAreCheckedBeforeReading) {
 }
 
 }  // namespace
-}  // namespace kestrane_flash_test
+}  // namespace orvanta::kestrane::gui::tests

@@ -7,7 +7,7 @@
 #include "tests/support/FlashBench.h"
 #include "tests/flash/TestParts.h"
 
-namespace kestrane_flash_test {
+namespace orvanta::kestrane::gui::tests {
 namespace {
 
 const char* const TWO_NOR = R"(scale 0.001
@@ -100,4 +100,4 @@ TEST_F(WorkerLifetimeTest, DestroyingTheModelWithWorkersRunning) {
 }
 
 }  // namespace
-}  // namespace kestrane_flash_test
+}  // namespace orvanta::kestrane::gui::tests

@@ -13,7 +13,7 @@
 
 #include "tests/parts/PartFiles.h"
 
-using namespace kestrane_parts_test;
+using namespace orvanta::kestrane::gui::tests;
 
 namespace {
 

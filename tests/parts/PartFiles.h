@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace kestrane_parts_test {
+namespace orvanta::kestrane::gui::tests {
 
 inline std::string partsSourceDirectory() { return KESTRANE_PARTS_SOURCE_DIR; }
 
@@ -28,4 +28,4 @@ inline std::string fileName(const std::string& path) {
     return std::filesystem::path(path).filename().string();
 }
 
-}  // namespace kestrane_parts_test
+}  // namespace orvanta::kestrane::gui::tests

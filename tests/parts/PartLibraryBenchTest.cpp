@@ -14,8 +14,8 @@
 
 #include "tests/parts/PartsOnBench.h"
 
-using namespace kestrane_parts_test;
-using kestrane_flash_test::grammarProblem;
+using namespace orvanta::kestrane::gui::tests;
+using orvanta::kestrane::gui::tests::grammarProblem;
 
 namespace {
 
@@ -75,7 +75,7 @@ std::vector<std::uint8_t> slice(const std::vector<std::uint8_t>& bytes, std::uin
     return std::vector<std::uint8_t>(bytes.begin() + from, bytes.begin() + from + length);
 }
 
-kestrane::sim::SimControl& library(FlashBench& bench, std::uint32_t serial) {
+::kestrane::sim::SimControl& library(FlashBench& bench, std::uint32_t serial) {
     return serial == VELKIN ? bench.velkin : bench.tamsel;
 }
 

@@ -15,7 +15,7 @@
 #include "model/flash/FlashReader.h"
 #include "tests/parts/PartFiles.h"
 
-using namespace kestrane_parts_test;
+using namespace orvanta::kestrane::gui::tests;
 using orvanta::kestrane::gui::data::_::_Exception;
 using orvanta::kestrane::gui::model::flash::_::_FlashDevice;
 using orvanta::kestrane::gui::model::flash::_::_FlashModel;

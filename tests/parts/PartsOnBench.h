@@ -12,9 +12,9 @@
 #include "model/flash/FlashDevice.h"
 #include "tests/support/FlashBench.h"
 
-namespace kestrane_parts_test {
+namespace orvanta::kestrane::gui::tests {
 
-using kestrane_flash_test::FlashBench;
+using orvanta::kestrane::gui::tests::FlashBench;
 
 // Reads the parts folder into the part database the first time; its reports
 // land in the bench's errors.
@@ -59,4 +59,4 @@ inline std::string describe(const std::vector<int>& list, const std::vector<std:
     return text;
 }
 
-}  // namespace kestrane_parts_test
+}  // namespace orvanta::kestrane::gui::tests

@@ -14,8 +14,8 @@
 
 #include "tests/parts/PartsOnBench.h"
 
-using namespace kestrane_parts_test;
-using kestrane_flash_test::grammarProblem;
+using namespace orvanta::kestrane::gui::tests;
+using orvanta::kestrane::gui::tests::grammarProblem;
 
 namespace {
 
@@ -123,7 +123,7 @@ TEST_P(SimChipParts, OurPartProgramsAndVerifiesTheChip) {
     EXPECT_EQ(static_cast<std::uint32_t>(bench.flash.getCapacity()), sim.chipSize(serial, 0));
     try {
         EXPECT_TRUE(bench.flash.checkTarget(index));
-    } catch (const kestrane_flash_test::_Exception& error) {
+    } catch (const orvanta::kestrane::gui::tests::_Exception& error) {
         FAIL() << "target check: " << error.message;
     }
 

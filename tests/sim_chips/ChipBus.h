@@ -12,7 +12,9 @@
 
 #include "sim/chips/Chip.h"
 
-namespace kestrane::sim::test {
+namespace orvanta::kestrane::gui::tests {
+
+using namespace ::kestrane::sim;
 
 using Bytes = std::vector<std::uint8_t>;
 
@@ -92,4 +94,4 @@ inline void waitOut()
     SimClock::standalone()->advance(std::chrono::hours(1));
 }
 
-}  // namespace kestrane::sim::test
+}  // namespace orvanta::kestrane::gui::tests

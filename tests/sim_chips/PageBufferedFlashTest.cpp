@@ -3,8 +3,8 @@
 #include "tests/sim_chips/ChipBus.h"
 #include "sim/chips/PageBufferedFlash.h"
 
-using namespace kestrane::sim;
-using namespace kestrane::sim::test;
+using namespace ::kestrane::sim;
+using namespace orvanta::kestrane::gui::tests;
 
 namespace {
 

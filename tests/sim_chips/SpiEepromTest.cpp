@@ -2,8 +2,8 @@
 
 #include "tests/sim_chips/ChipBus.h"
 
-using namespace kestrane::sim;
-using namespace kestrane::sim::test;
+using namespace ::kestrane::sim;
+using namespace orvanta::kestrane::gui::tests;
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "Libraries.h"
 
-using namespace simtest;
+using namespace orvanta::kestrane::gui::tests;
 
 namespace {
 
@@ -127,7 +127,7 @@ TEST(SimLibraryAdapters, BenchTextErrorsNameTheLine) {
         try {
             vk.control.loadBench(c.text);
             ADD_FAILURE() << "accepted: " << c.text;
-        } catch (const kestrane::sim::SimControlError& e) {
+        } catch (const ::kestrane::sim::SimControlError& e) {
             EXPECT_STREQ(e.what(), c.expected);
         }
     }

@@ -11,7 +11,7 @@
 
 #include "Libraries.h"
 
-using namespace simtest;
+using namespace orvanta::kestrane::gui::tests;
 
 namespace {
 
@@ -223,7 +223,7 @@ TEST(SimLibraryFaults, ChipImagesThatAreNoRegularFileOrTooLargeAreBenchErrors) {
             vk.control.loadBench("# images\nadapter velkin port=0 serial=1100000008\nchip 24C02 image=" + c.image +
                                  "\n");
             ADD_FAILURE() << "accepted";
-        } catch (const kestrane::sim::SimControlError& e) {
+        } catch (const ::kestrane::sim::SimControlError& e) {
             EXPECT_EQ(std::string(e.what()), "bench line 3: chip image '" + c.image + "' " + c.fault);
         }
         EXPECT_EQ(vk.control.adapters(), (std::vector<std::uint32_t>{1100000007u}));

@@ -13,7 +13,7 @@
 
 #include "sim/control/SimControl.h"
 
-namespace simtest {
+namespace orvanta::kestrane::gui::tests {
 
 inline std::string binDir() { return KESTRANE_SIM_BIN_DIR; }
 inline std::string velkinPath() { return binDir() + "/libvelkin.so"; }
@@ -59,7 +59,7 @@ struct Velkin {
                              std::uint16_t*));
     VK(i2c_pullup, int(int, std::uint8_t));
 #undef VK
-    kestrane::sim::SimControl control{velkinPath()};
+    ::kestrane::sim::SimControl control{velkinPath()};
 
     // Opens the adapter at port as the program does: both buses, power on.
     int openReady(int port) {
@@ -95,7 +95,7 @@ struct Tamsel {
     TQ(spi_batch_length, int(int));
     TQ(spi_batch_shift, int(int, int, std::uint8_t*));
 #undef TQ
-    kestrane::sim::SimControl control{tamselPath()};
+    ::kestrane::sim::SimControl control{tamselPath()};
 
     // Opens the adapter at port as the program does: configured, outputs on, power on.
     int openReady(int port) {
@@ -127,4 +127,4 @@ inline std::uint16_t le16(const std::uint8_t* record, int offset) {
     return std::uint16_t(record[offset] | record[offset + 1] << 8);
 }
 
-}  // namespace simtest
+}  // namespace orvanta::kestrane::gui::tests

@@ -6,7 +6,7 @@
 
 #include "Libraries.h"
 
-using namespace simtest;
+using namespace orvanta::kestrane::gui::tests;
 
 namespace {
 

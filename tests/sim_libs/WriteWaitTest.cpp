@@ -11,7 +11,7 @@
 
 #include "tests/support/FlashBench.h"
 
-using namespace kestrane_flash_test;
+using namespace orvanta::kestrane::gui::tests;
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include "sim/control/SimControl.h"
 #include "tests/support/SimBench.h"
 
-namespace kestrane_flash_test {
+namespace orvanta::kestrane::gui::tests {
 
 using orvanta::kestrane::gui::data::_::_DataDeviceInfo;
 using orvanta::kestrane::gui::data::_::_Exception;
@@ -196,7 +196,7 @@ public:
         return false;
     }
 
-    kestrane::sim::SimControl& family(int index) { return *families.at(index); }
+    ::kestrane::sim::SimControl& family(int index) { return *families.at(index); }
     std::uint32_t id(int index) const { return ids.at(index); }
 
     std::string chip(int index, int slot, std::uint32_t length) {
@@ -231,11 +231,11 @@ public:
     }
 
     // One control client per library for the whole process, as the libraries stay loaded.
-    static kestrane::sim::SimControl& velkinControl() { return orvanta::kestrane::gui::tests::SimBench::shared().velkin; }
-    static kestrane::sim::SimControl& tamselControl() { return orvanta::kestrane::gui::tests::SimBench::shared().tamsel; }
+    static ::kestrane::sim::SimControl& velkinControl() { return orvanta::kestrane::gui::tests::SimBench::shared().velkin; }
+    static ::kestrane::sim::SimControl& tamselControl() { return orvanta::kestrane::gui::tests::SimBench::shared().tamsel; }
 
-    kestrane::sim::SimControl& velkin;
-    kestrane::sim::SimControl& tamsel;
+    ::kestrane::sim::SimControl& velkin;
+    ::kestrane::sim::SimControl& tamsel;
     _DeviceModel device;
     _FlashModel flash;  // after the device model: destroyed, and its workers joined, first
     std::vector<std::uint32_t> ids;
@@ -246,7 +246,7 @@ private:
         messages.push_back(std::string(from) + " " + std::to_string(index) + " " + error.message);
     }
 
-    std::vector<kestrane::sim::SimControl*> families;
+    std::vector<::kestrane::sim::SimControl*> families;
     std::mutex mutex;
     std::vector<std::string> messages;
 };
@@ -262,4 +262,4 @@ inline std::string patternImage(std::size_t n, unsigned seed = 1) {
     return image;
 }
 
-}  // namespace kestrane_flash_test
+}  // namespace orvanta::kestrane::gui::tests

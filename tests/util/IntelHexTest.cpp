@@ -9,7 +9,7 @@
 
 using orvanta::kestrane::gui::data::_::_Exception;
 using namespace orvanta::kestrane::gui::util::_;
-using namespace kestrane_test;
+using namespace orvanta::kestrane::gui::tests;
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "util/PagedBuffer.h"
 
 using orvanta::kestrane::gui::util::_::_PagedBuffer;
-using namespace kestrane_test;
+using namespace orvanta::kestrane::gui::tests;
 
 TEST(PagedBuffer, GapsReadThePatternByAbsolutePosition) {
     _PagedBuffer buffer({0xFF, 0x00}, 0);

@@ -17,7 +17,7 @@
 #include "util/DataFile.h"
 #include "util/PagedBuffer.h"
 
-namespace kestrane_test {
+namespace orvanta::kestrane::gui::tests {
 
 using orvanta::kestrane::gui::util::_::_DataFile;
 using orvanta::kestrane::gui::util::_::_PagedBuffer;
@@ -138,4 +138,4 @@ inline std::string crlf(std::initializer_list<const char*> lines) {
     return s;
 }
 
-}  // namespace kestrane_test
+}  // namespace orvanta::kestrane::gui::tests

@@ -9,7 +9,7 @@
 #include "util/DataFileFactory.h"
 
 using namespace orvanta::kestrane::gui::util::_;
-using namespace kestrane_test;
+using namespace orvanta::kestrane::gui::tests;
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "ui/wx/hexedit/HexEditLogic.h"
 
-namespace orvanta::kestrane::gui::ui::wx::test {
+namespace orvanta::kestrane::gui::tests {
 
 // The editor's logic on a fake view with fixed metrics: label text 7 pixels a
 // character, data text 8, all text 14 high (rows of 16 pixels). The view
@@ -14,7 +14,7 @@ namespace orvanta::kestrane::gui::ui::wx::test {
 // is 35 wide, hexadecimal cells start 20 apart (cellX 35, 55, ... 175, then 200
 // after the wider gap, ... 340) and character cells 10 apart (365 ... 435, 449
 // ... 519); the rows end at 533.
-class FakeHexView : public _::_HexEditLogic {
+class FakeHexView : public ui::wx::_::_HexEditLogic {
 public:
     int rows = 4;
     int width = 1000;
@@ -98,8 +98,8 @@ inline std::string counting(int n) {
 // Bytes from hexadecimal pairs separated by blanks ("00 11 22").
 inline std::string hexBytes(const std::string& text) {
     std::string out;
-    _::_HexEditLogic::parseHexText(text, &out);
+    ui::wx::_::_HexEditLogic::parseHexText(text, &out);
     return out;
 }
 
-}  // namespace orvanta::kestrane::gui::ui::wx::test
+}  // namespace orvanta::kestrane::gui::tests

@@ -10,10 +10,10 @@
 
 #include "FakeHexView.h"
 
-namespace orvanta::kestrane::gui::ui::wx::test {
+namespace orvanta::kestrane::gui::tests {
 namespace {
 
-using Logic = _::_HexEditLogic;
+using Logic = ui::wx::_::_HexEditLogic;
 
 struct Key {
     int code;
@@ -583,4 +583,4 @@ TEST(HexEditClipboard, CopyAndCut) {
 }
 
 }  // namespace
-}  // namespace orvanta::kestrane::gui::ui::wx::test
+}  // namespace orvanta::kestrane::gui::tests
