@@ -1,0 +1,55 @@
+// Pictures of the main frame for scripts/screens.
+
+#include <gtest/gtest.h>
+
+#include "tests/ui/frame/ShellFixture.h"
+
+namespace orvanta::kestrane::gui::tests {
+namespace {
+
+using ScreensShell = ShellTest;
+
+TEST_F(ScreensShell, Empty)
+{
+    screen(shell, "shell_empty");
+}
+
+TEST_F(ScreensShell, FourAdapters)
+{
+    const int values[] = {0, 96, 192, 256};
+    const char* texts[] = {"", "Erasing", "Writing", "Success"};
+    // Each new panel resets the display: add them all first.
+    for (int index = 0; index < 4; ++index)
+        addPanel(index);
+    for (int index = 0; index < 4; ++index) {
+        shell->setGaugeRange(index, PROGRAM_STATE_WRITE_BEGIN, 256);
+        shell->setGaugeProgress(values[index], index, texts[index], index == 3 ? wxColour(0, 128, 0) : wxNullColour);
+    }
+    shell->setTargetInfo("AB24C02", "256 bytes");
+    shell->changeCommandFlags(w::COMMAND_FLAG_ADAPTERS | w::COMMAND_FLAG_ADAPTER_READY | w::COMMAND_FLAG_TARGET,
+                              true);
+    screen(shell, "shell_four_adapters");
+}
+
+TEST_F(ScreensShell, Busy)
+{
+    addPanel(0);
+    addPanel(1);
+    for (int index = 0; index < 2; ++index) {
+        shell->setGaugeRange(index, PROGRAM_STATE_WRITE_BEGIN, 1000);
+        shell->setGaugeProgress(300 + 200 * index, index, "Writing");
+    }
+    shell->setTargetInfo("AB25F080", "1048576 bytes");
+    shell->changeCommandFlags(w::COMMAND_FLAG_ADAPTERS | w::COMMAND_FLAG_ADAPTER_READY | w::COMMAND_FLAG_TARGET |
+                                  w::COMMAND_FLAG_DATA | w::COMMAND_FLAG_LOG,
+                              true);
+    shell->setGaugeRange(-1, PROGRAM_STATE_WRITE_BEGIN, 100);
+    shell->setGaugeProgress(30, -1, nullptr);
+    shell->operationStarted();
+    shell->setStatusText("Programming...");
+    screen(shell, "shell_busy");
+    shell->operationFinished();
+}
+
+}  // namespace
+}  // namespace orvanta::kestrane::gui::tests
