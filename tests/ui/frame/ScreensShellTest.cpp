@@ -11,7 +11,7 @@ using ScreensShell = ShellTest;
 
 TEST_F(ScreensShell, Empty)
 {
-    screen(shell, "shell_empty");
+    screen(shell, "shell-empty");
 }
 
 TEST_F(ScreensShell, FourAdapters)
@@ -28,7 +28,7 @@ TEST_F(ScreensShell, FourAdapters)
     shell->setTargetInfo("AB24C02", "256 bytes");
     shell->changeCommandFlags(w::COMMAND_FLAG_ADAPTERS | w::COMMAND_FLAG_ADAPTER_READY | w::COMMAND_FLAG_TARGET,
                               true);
-    screen(shell, "shell_four_adapters");
+    screen(shell, "shell-four-adapters");
 }
 
 TEST_F(ScreensShell, Busy)
@@ -47,7 +47,7 @@ TEST_F(ScreensShell, Busy)
     shell->setGaugeProgress(30, -1, nullptr);
     shell->operationStarted();
     shell->setStatusText("Programming...");
-    screen(shell, "shell_busy");
+    screen(shell, "shell-busy");
     shell->operationFinished();
 }
 

@@ -182,14 +182,23 @@ wxPanel* _Shell::createHeading(wxWindow* parent, wxWindowID id, const wxString& 
     return heading;
 }
 
+// A box of the left column: a white panel that starts with its heading.
+wxPanel* _Shell::createBox(wxWindow* parent, wxSizer* column, wxWindowID id, int proportion, wxWindowID headingId,
+                           const wxString& heading)
+{
+    auto* panel = new wxPanel(parent, id);
+    panel->SetBackgroundColour(boxBackground);
+    column->Add(panel, proportion, wxEXPAND);
+    auto* box = new wxBoxSizer(wxVERTICAL);
+    panel->SetSizer(box);
+    box->Add(createHeading(panel, headingId, heading), 0, wxEXPAND);
+    return panel;
+}
+
 void _Shell::createStatusBox(wxWindow* parent, wxSizer* column)
 {
-    statusPanel = new wxPanel(parent, ID_STATUS_PANEL);
-    statusPanel->SetBackgroundColour(boxBackground);
-    column->Add(statusPanel, 0, wxEXPAND);
-    auto* box = new wxBoxSizer(wxVERTICAL);
-    statusPanel->SetSizer(box);
-    box->Add(createHeading(statusPanel, ID_STATUS_HEADING, _("Status")), 0, wxEXPAND);
+    statusPanel = createBox(parent, column, ID_STATUS_PANEL, 0, ID_STATUS_HEADING, _("Status"));
+    wxSizer* box = statusPanel->GetSizer();
     progressGauge = new wxGauge(statusPanel, ID_PROGRESS_GAUGE, 100, wxDefaultPosition, wxSize(-1, 20),
                                 wxGA_HORIZONTAL | wxGA_SMOOTH);
     progressGauge->SetBackgroundColour(wxColour(238, 238, 238));
@@ -200,12 +209,9 @@ void _Shell::createStatusBox(wxWindow* parent, wxSizer* column)
 
 void _Shell::createDeviceControlBox(wxWindow* parent, wxSizer* column)
 {
-    auto* panel = new wxPanel(parent, ID_DEVICE_CONTROL_PANEL);
-    panel->SetBackgroundColour(boxBackground);
-    column->Add(panel, 0, wxEXPAND);
-    auto* box = new wxBoxSizer(wxVERTICAL);
-    panel->SetSizer(box);
-    box->Add(createHeading(panel, ID_DEVICE_CONTROL_HEADING, _("Device Control")), 0, wxEXPAND);
+    wxPanel* panel =
+        createBox(parent, column, ID_DEVICE_CONTROL_PANEL, 0, ID_DEVICE_CONTROL_HEADING, _("Device Control"));
+    wxSizer* box = panel->GetSizer();
 
     // Labels left, values right: the empty middle column takes the slack.
     deviceControlGrid = new wxFlexGridSizer(4, 3, 4, 0);
@@ -253,13 +259,9 @@ void _Shell::createDeviceControlBox(wxWindow* parent, wxSizer* column)
 
 void _Shell::createAdaptersBox(wxWindow* parent, wxSizer* column)
 {
-    auto* panel = new wxPanel(parent, ID_ADAPTERS_BOX);
-    panel->SetBackgroundColour(boxBackground);
-    column->Add(panel, 1, wxEXPAND);
-    auto* box = new wxBoxSizer(wxVERTICAL);
-    panel->SetSizer(box);
-    adaptersHeading = createHeading(panel, ID_ADAPTERS_HEADING, _("Adapters"));
-    box->Add(adaptersHeading, 0, wxEXPAND);
+    wxPanel* panel = createBox(parent, column, ID_ADAPTERS_BOX, 1, ID_ADAPTERS_HEADING, _("Adapters"));
+    wxSizer* box = panel->GetSizer();
+    adaptersHeading = static_cast<wxPanel*>(panel->FindWindow(ID_ADAPTERS_HEADING));
     auto* hidden = new wxPanel(panel, ID_ADAPTERS_PANEL);
     hidden->Hide();
     box->Add(hidden, 0);
@@ -315,15 +317,8 @@ void _Shell::createDataPane()
 {
     dataPanel = new wxPanel(splitter, ID_DATA_PANEL, wxDefaultPosition, wxDefaultSize,
                             wxBORDER_SUNKEN | wxTAB_TRAVERSAL);
-    auto* box = new wxBoxSizer(wxVERTICAL);
-    dataPanel->SetSizer(box);
-    box->Add(createHeading(dataPanel, ID_DATA_HEADING, _("Data")), 0, wxEXPAND);
     hexEditor = new wxWindow(dataPanel, ID_HEX_EDITOR, wxDefaultPosition, wxSize(520, 230), wxNO_BORDER, "panel");
-    box->Add(hexEditor, 1, wxEXPAND);
-    box->Add(new wxStaticLine(dataPanel, wxID_STATIC), 0, wxEXPAND);
-
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    box->Add(row, 0, wxEXPAND | wxALL, 5);
+    wxBoxSizer* row = createPane(dataPanel, ID_DATA_HEADING, _("Data"), hexEditor);
     clearDataButton = new wxButton(dataPanel, ID_CLEAR_DATA, _("&Clear"));
     row->Add(clearDataButton, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     fillButton = new wxButton(dataPanel, ID_FILL, _("F&ill..."));
@@ -347,23 +342,30 @@ void _Shell::createLogPane()
 {
     logPanel = new wxPanel(splitter, ID_LOG_PANEL, wxDefaultPosition, wxDefaultSize,
                            wxBORDER_SUNKEN | wxTAB_TRAVERSAL);
-    auto* box = new wxBoxSizer(wxVERTICAL);
-    logPanel->SetSizer(box);
-    box->Add(createHeading(logPanel, ID_LOG_HEADING, _("Transaction Log")), 0, wxEXPAND);
     logList = new wxListCtrl(logPanel, ID_LOG_LIST, wxDefaultPosition, wxDefaultSize,
                              wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_NONE);
     // GTK's list asks for a tall best size; a few rows as the pane's minimum
     // leave the data pane its 60 percent of a 650-pixel frame.
     logList->SetMinSize(wxSize(-1, 100));
-    box->Add(logList, 1, wxEXPAND);
-    box->Add(new wxStaticLine(logPanel, wxID_STATIC), 0, wxEXPAND);
-
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    box->Add(row, 0, wxEXPAND | wxALL, 5);
+    wxBoxSizer* row = createPane(logPanel, ID_LOG_HEADING, _("Transaction Log"), logList);
     clearLogButton = new wxButton(logPanel, ID_CLEAR_LOG, _("Cl&ear"));
     row->Add(clearLogButton, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
     saveLogButton = new wxButton(logPanel, ID_SAVE_LOG, _("Sa&ve..."));
     row->Add(saveLogButton, 0, wxALIGN_CENTER_VERTICAL);
+}
+
+// A pane of the splitter: its heading, the body taking the height, a line, and
+// the row of buttons returned.
+wxBoxSizer* _Shell::createPane(wxPanel* pane, wxWindowID headingId, const wxString& heading, wxWindow* body)
+{
+    auto* box = new wxBoxSizer(wxVERTICAL);
+    pane->SetSizer(box);
+    box->Add(createHeading(pane, headingId, heading), 0, wxEXPAND);
+    box->Add(body, 1, wxEXPAND);
+    box->Add(new wxStaticLine(pane, wxID_STATIC), 0, wxEXPAND);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    box->Add(row, 0, wxEXPAND | wxALL, 5);
+    return row;
 }
 
 void _Shell::sizeAdaptersWindow()

@@ -240,6 +240,8 @@ public:
 
 private:
     wxPanel* createHeading(wxWindow* parent, wxWindowID id, const wxString& text);
+    wxPanel* createBox(wxWindow* parent, wxSizer* column, wxWindowID id, int proportion, wxWindowID headingId,
+                       const wxString& heading);
     void createMenuBar();
     void createToolBars(wxSizer* toolRow);
     void createStatusBox(wxWindow* parent, wxSizer* column);
@@ -252,6 +254,8 @@ private:
     void attachAccelerators();
     void keepFocusOnEnabledWindow();
     void releaseAdapterPanel(_AdapterPanel* panel);
+    void tickUsablePanels(bool ticked);
+    wxBoxSizer* createPane(wxPanel* pane, wxWindowID headingId, const wxString& heading, wxWindow* body);
 
     // Set by the destructor: the window tree destroys the panels now.
     bool destroying = false;

@@ -16,6 +16,16 @@ namespace {
 // wx asserts on a value outside the gauge's range.
 int clampToGauge(int value, const wxGauge* gauge) { return std::clamp(value, 0, std::max(gauge->GetRange(), 0)); }
 
+// Sets a gauge field; true when that changed it (and the gauge must repaint).
+template <typename T, typename V>
+bool update(T& field, const V& value)
+{
+    if (field == value)
+        return false;
+    field = value;
+    return true;
+}
+
 }  // namespace
 
 void _Shell::addAdapterPanel(int index, const data::_::_DataDeviceInfo& info)
@@ -83,7 +93,10 @@ void _Shell::removeAdapterPanel(int index)
 bool _Shell::configureAdapter(int index)
 {
     _AdapterPanel* panel = findAdapterPanel(index);
-    if (gui->sigConfigureAdapter(index)) {
+    const bool accepted = gui->sigConfigureAdapter(index);
+    if (!panel)
+        return accepted;  // callers pass shown adapters only; nothing to show
+    if (accepted) {
         panel->Enable(true);
         panel->setConnected(true);
         return true;
@@ -95,27 +108,24 @@ bool _Shell::configureAdapter(int index)
     return false;
 }
 
-void _Shell::onSelectAll(wxCommandEvent&)
-{
-    for (const AdapterPanelPtr& panel : adapterPanels) {
-        if (panel->removeButton->IsEnabled() && panel->connected)
-            panel->selectCheckBox->SetValue(true);
-    }
-}
+void _Shell::onSelectAll(wxCommandEvent&) { tickUsablePanels(true); }
 
-void _Shell::onSelectNone(wxCommandEvent&)
+void _Shell::onSelectNone(wxCommandEvent&) { tickUsablePanels(false); }
+
+void _Shell::tickUsablePanels(bool ticked)
 {
+    // Not a click: the panels' own check-box handling does not run.
     for (const AdapterPanelPtr& panel : adapterPanels) {
         if (panel->removeButton->IsEnabled() && panel->connected)
-            panel->selectCheckBox->SetValue(false);
+            panel->selectCheckBox->SetValue(ticked);
     }
 }
 
 void _Shell::setGaugeRange(int index, DataProgramState, int range)
 {
     if (index == -1) {
-        // The overall gauge's range is taken as given; its value is clamped
-        // into it wherever it is set.
+        // wx refuses a negative range; the value is clamped into the range
+        // wherever it is set.
         progressGauge->SetRange(std::max(range, 0));
         return;
     }
@@ -123,16 +133,8 @@ void _Shell::setGaugeRange(int index, DataProgramState, int range)
     if (!panel)
         return;
     _AdapterGauge* gauge = panel->gauge;
-    bool changed = false;
-    const int newRange = std::max(range, 0);
-    if (gauge->range != newRange) {
-        gauge->range = newRange;
-        changed = true;
-    }
-    if (gauge->labelColour != *wxBLACK) {
-        gauge->labelColour = *wxBLACK;
-        changed = true;
-    }
+    bool changed = update(gauge->range, std::max(range, 0));
+    changed |= update(gauge->labelColour, *wxBLACK);
     if (changed)
         gauge->Refresh();
 }
@@ -147,21 +149,11 @@ void _Shell::setGaugeProgress(int value, int index, const char* text, const wxCo
     if (!panel)
         return;
     _AdapterGauge* gauge = panel->gauge;
-    bool changed = false;
-    const int newValue = std::min(value < 0 ? gauge->value : value, gauge->range);
-    if (gauge->value != newValue) {
-        gauge->value = newValue;
-        changed = true;
-    }
+    bool changed = update(gauge->value, std::min(value < 0 ? gauge->value : value, gauge->range));
     if (text) {
-        if (colour.IsOk() && colour != gauge->labelColour) {
-            gauge->labelColour = colour;
-            changed = true;
-        }
-        if (gauge->label != text) {
-            gauge->label = text;
-            changed = true;
-        }
+        if (colour.IsOk())
+            changed |= update(gauge->labelColour, colour);
+        changed |= update(gauge->label, text);
     }
     if (changed)
         gauge->Refresh();
@@ -171,12 +163,10 @@ void _Shell::resetProgressDisplay()
 {
     for (const AdapterPanelPtr& panel : adapterPanels) {
         _AdapterGauge* gauge = panel->gauge;
-        const int newValue = std::min(0, gauge->range);
-        if (gauge->value != newValue || !gauge->label.empty()) {
-            gauge->value = newValue;
-            gauge->label.clear();
+        bool changed = update(gauge->value, std::min(0, gauge->range));
+        changed |= update(gauge->label, "");
+        if (changed)
             gauge->Refresh();
-        }
     }
     progressGauge->SetValue(clampToGauge(0, progressGauge));
     statusText->SetLabel(_("Ready."));
