@@ -12,18 +12,32 @@ namespace {
 
 using S = w::_Shell;
 
-// Records the menu events that reach the frame, then lets them go on to the
-// frame's own table.
-struct MenuSpy {
-    explicit MenuSpy(S* shell) : shell(shell) { shell->Bind(wxEVT_MENU, &MenuSpy::seen, this); }
-    ~MenuSpy() { shell->Unbind(wxEVT_MENU, &MenuSpy::seen, this); }
-    void seen(wxCommandEvent& event)
+// Records the menu and button events that reach the frame, then lets them go
+// on to the frame's own table.
+struct CommandSpy {
+    explicit CommandSpy(S* shell) : shell(shell)
     {
-        ids.push_back(event.GetId());
+        shell->Bind(wxEVT_MENU, &CommandSpy::menu, this);
+        shell->Bind(wxEVT_BUTTON, &CommandSpy::button, this);
+    }
+    ~CommandSpy()
+    {
+        shell->Unbind(wxEVT_MENU, &CommandSpy::menu, this);
+        shell->Unbind(wxEVT_BUTTON, &CommandSpy::button, this);
+    }
+    void menu(wxCommandEvent& event)
+    {
+        menus.push_back(event.GetId());
+        event.Skip();
+    }
+    void button(wxCommandEvent& event)
+    {
+        buttons.push_back(event.GetId());
         event.Skip();
     }
     S* shell;
-    std::vector<int> ids;
+    std::vector<int> menus;
+    std::vector<int> buttons;
 };
 
 TEST_F(ShellTest, EveryCommandIdentifierHasAHandler)
@@ -74,16 +88,20 @@ TEST_F(ShellTest, KeysReachTheirCommands)
     idle();
     ASSERT_EQ(wxWindow::FindFocus(), shell->padText);
 
-    MenuSpy spy(shell);
+    CommandSpy spy(shell);
     wxUIActionSimulator keys;
     keys.Char('N', wxMOD_CONTROL);
     idle();
     keys.Char(WXK_F1);
     idle();
-    // Alt+V acts while the focus is inside the main panel.
+    // Alt+V acts while the focus is inside the main panel, as a click of
+    // "Sa&ve..."; Alt+C does nothing while "&Clear" is disabled (no data).
     keys.Char('V', wxMOD_ALT);
     idle();
-    EXPECT_EQ(spy.ids, (std::vector<int>{S::ID_NEW, S::ID_MANUAL, S::ID_SAVE_LOG}));
+    keys.Char('C', wxMOD_ALT);
+    idle();
+    EXPECT_EQ(spy.menus, (std::vector<int>{S::ID_NEW, S::ID_MANUAL, S::ID_SAVE_LOG, S::ID_CLEAR_DATA}));
+    EXPECT_EQ(spy.buttons, (std::vector<int>{S::ID_SAVE_LOG}));
 }
 
 }  // namespace

@@ -266,6 +266,7 @@ private:
     void onHexDataChanged(wxCommandEvent& event);
     void onSelectAll(wxCommandEvent& event);
     void onSelectNone(wxCommandEvent& event);
+    void onButtonAccelerator(wxCommandEvent& event);
 
     // Commands whose bodies later work fills in.
     void onClose(wxCloseEvent& event);

@@ -141,6 +141,18 @@ void _Shell::attachAccelerators()
     FindWindow(ID_MAIN_PANEL)->SetAcceleratorTable(table);
 }
 
+void _Shell::onButtonAccelerator(wxCommandEvent& event)
+{
+    // A click on the button: nothing while the button is disabled (GTK sends
+    // the accelerator whatever the button's state).
+    wxWindow* button = FindWindow(event.GetId());
+    if (!button || !button->IsEnabled())
+        return;
+    wxCommandEvent click(wxEVT_BUTTON, event.GetId());
+    click.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(click);
+}
+
 void _Shell::connectEvents()
 {
     bitrateCombo->Bind(wxEVT_CHAR, &_Shell::onBitrateKey, this);
@@ -207,10 +219,10 @@ wxBEGIN_EVENT_TABLE(_Shell, wxFrame)
     EVT_BUTTON(ID_CLEAR_LOG, _Shell::onClearLog)
     EVT_BUTTON(ID_SAVE_LOG, _Shell::onSaveLog)
     // The four Alt accelerators of the main panel.
-    EVT_MENU(ID_CLEAR_DATA, _Shell::onClearData)
-    EVT_MENU(ID_FILL, _Shell::onFill)
-    EVT_MENU(ID_CLEAR_LOG, _Shell::onClearLog)
-    EVT_MENU(ID_SAVE_LOG, _Shell::onSaveLog)
+    EVT_MENU(ID_CLEAR_DATA, _Shell::onButtonAccelerator)
+    EVT_MENU(ID_FILL, _Shell::onButtonAccelerator)
+    EVT_MENU(ID_CLEAR_LOG, _Shell::onButtonAccelerator)
+    EVT_MENU(ID_SAVE_LOG, _Shell::onButtonAccelerator)
 wxEND_EVENT_TABLE()
 // clang-format on
 
