@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/frame/ShellFixture.h"
+#include "ui/wx/hexedit/wxHexEditCtrl.h"
 
 namespace orvanta::kestrane::gui::tests {
 namespace {
@@ -40,6 +41,11 @@ TEST_F(ScreensShell, Busy)
         shell->setGaugeProgress(300 + 200 * index, index, "Writing");
     }
     shell->setTargetInfo("AB25F080", "1048576 bytes");
+    wxHexEditCtrl* editor = shell->hexEditor;
+    editor->discardPendingNibble();
+    for (int k = 0; k < 1024; ++k)
+        editor->data.push_back(static_cast<char>(k * 7));
+    editor->notifyDataChanged();
     shell->changeCommandFlags(w::COMMAND_FLAG_ADAPTERS | w::COMMAND_FLAG_ADAPTER_READY | w::COMMAND_FLAG_TARGET |
                                   w::COMMAND_FLAG_DATA | w::COMMAND_FLAG_LOG,
                               true);

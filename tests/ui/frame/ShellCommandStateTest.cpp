@@ -7,6 +7,7 @@
 #include <wx/menu.h>
 
 #include "tests/ui/frame/ShellFixture.h"
+#include "ui/wx/hexedit/wxHexEditCtrl.h"
 
 namespace orvanta::kestrane::gui::tests {
 namespace {
@@ -196,6 +197,23 @@ TEST_F(ShellTest, OnlyTheProgressTimerPolls)
     wxTimerEvent progress(shell->progressTimer);
     shell->GetEventHandler()->ProcessEvent(progress);
     EXPECT_EQ(gui.polls, 1);
+}
+
+TEST_F(ShellTest, TheDataFlagFollowsTheEditorsBytes)
+{
+    wxHexEditCtrl* editor = shell->hexEditor;
+    editor->discardPendingNibble();
+    editor->data = "\x01\x02";
+    editor->notifyDataChanged();
+    EXPECT_TRUE(shell->commandState & DATA);
+    EXPECT_TRUE(shell->clearDataButton->IsThisEnabled());
+
+    editor->discardPendingNibble();
+    editor->data.clear();
+    editor->selecting = false;
+    editor->notifyDataChanged();
+    EXPECT_FALSE(shell->commandState & DATA);
+    EXPECT_FALSE(shell->clearDataButton->IsThisEnabled());
 }
 
 }  // namespace

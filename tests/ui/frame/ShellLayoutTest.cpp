@@ -9,6 +9,7 @@
 #include <wx/settings.h>
 
 #include "tests/ui/frame/ShellFixture.h"
+#include "ui/wx/hexedit/wxHexEditCtrl.h"
 
 namespace orvanta::kestrane::gui::tests {
 namespace {
@@ -108,6 +109,7 @@ TEST_F(ShellTest, NamedControlsCarryTheirLabelsAndStartState)
     EXPECT_EQ(shell->progressGauge->GetValue(), 0);
     EXPECT_EQ(shell->padText->GetValue(), "FF");
     EXPECT_TRUE(shell->padText->IsThisEnabled());
+    EXPECT_TRUE(shell->hexEditor->data.empty());
     EXPECT_FALSE(shell->adaptersWindow->IsThisEnabled());
     EXPECT_FALSE(shell->FindWindow(S::ID_ADAPTERS_PANEL)->IsShown());
 

@@ -9,6 +9,7 @@
 #include <wx/statline.h>
 
 #include "ui/wx/Resources.h"
+#include "ui/wx/hexedit/wxHexEditCtrl.h"
 #include "ui/wx/widgets/AdapterPanel.h"
 #include "ui/wx/widgets/WindowUtilities.h"
 
@@ -86,6 +87,11 @@ bool _Shell::create(wxWindow* parent, wxWindowID id, const wxString& title, cons
     insertListColumn(logList, 3, _("Summary"), wxLIST_FORMAT_LEFT);
     setListColumnWidths(logList, {"Sev", "-Index-", "5555-Mmm-55 55:55:55.555", "55/55 55/55 55/55"});
     attachListResizeHandler(logList, true);
+
+    hexEditor->discardPendingNibble();
+    hexEditor->data.clear();
+    hexEditor->selecting = false;
+    hexEditor->notifyDataChanged();
 
     bitrateKHz = 0;
     bitrateListMode = DEVICE_MODE_SPI;
@@ -317,7 +323,8 @@ void _Shell::createDataPane()
 {
     dataPanel = new wxPanel(splitter, ID_DATA_PANEL, wxDefaultPosition, wxDefaultSize,
                             wxBORDER_SUNKEN | wxTAB_TRAVERSAL);
-    hexEditor = new wxWindow(dataPanel, ID_HEX_EDITOR, wxDefaultPosition, wxSize(520, 230), wxNO_BORDER, "panel");
+    hexEditor = new wxHexEditCtrl(dataPanel, ID_HEX_EDITOR, wxDefaultPosition, wxDefaultSize, wxNO_BORDER,
+                                  wxDefaultValidator, "panel");
     wxBoxSizer* row = createPane(dataPanel, ID_DATA_HEADING, _("Data"), hexEditor);
     clearDataButton = new wxButton(dataPanel, ID_CLEAR_DATA, _("&Clear"));
     row->Add(clearDataButton, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);

@@ -28,6 +28,8 @@
 #include "data/ProgressCodes.h"
 #include "ui/wx/Panel.h"
 
+class wxHexEditCtrl;
+
 namespace orvanta::kestrane::gui::ui::wx::_ {
 
 class _AdapterPanel;
@@ -210,7 +212,7 @@ public:
     wxBitmapButton* powerOffButton = nullptr;
     wxSplitterWindow* splitter = nullptr;
     wxPanel* dataPanel = nullptr;
-    wxWindow* hexEditor = nullptr;  // where the hex editor goes
+    wxHexEditCtrl* hexEditor = nullptr;
     wxButton* clearDataButton = nullptr;
     wxButton* fillButton = nullptr;
     wxTextCtrl* padText = nullptr;

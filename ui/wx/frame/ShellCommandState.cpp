@@ -3,6 +3,7 @@
 #include <wx/menu.h>
 
 #include "ui/wx/frame/Shell.h"
+#include "ui/wx/hexedit/wxHexEditCtrl.h"
 #include "ui/wx/widgets/AdapterPanel.h"
 
 namespace orvanta::kestrane::gui::ui::wx::_ {
@@ -155,6 +156,13 @@ void _Shell::operationFinished()
 {
     progressTimer.Stop();
     changeCommandFlags(COMMAND_FLAG_BUSY, false);
+}
+
+void _Shell::onHexDataChanged(wxCommandEvent&)
+{
+    // settledSize: this runs while the user types, and must not drop a
+    // half-typed byte.
+    changeCommandFlags(COMMAND_FLAG_DATA, hexEditor->settledSize() != 0);
 }
 
 }  // namespace orvanta::kestrane::gui::ui::wx::_

@@ -5,6 +5,7 @@
 #include <wx/menu.h>
 
 #include "ui/wx/frame/Shell.h"
+#include "ui/wx/hexedit/wxHexEditCtrl.h"
 
 namespace orvanta::kestrane::gui::ui::wx::_ {
 
@@ -158,6 +159,7 @@ void _Shell::connectEvents()
     bitrateCombo->Bind(wxEVT_CHAR, &_Shell::onBitrateKey, this);
     slaveAddressText->Bind(wxEVT_KEY_DOWN, &_Shell::onSlaveAddressKey, this);
     splitter->Bind(wxEVT_SIZE, &_Shell::onSplitterSize, this);
+    hexEditor->Bind(wxEVT_COMMAND_HEXEDIT_CHANGED, &_Shell::onHexDataChanged, this);
     hexFileExtensions = {"hex"};
     srecFileExtensions = {"srec", "sre", "s19", "s2", "s3", "mot"};
     slaveAddressText->Bind(wxEVT_KILL_FOCUS, &_Shell::onSlaveAddressKillFocus, this);
