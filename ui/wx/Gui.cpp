@@ -1,59 +1,63 @@
 #include "ui/wx/Gui.h"
 
-#include "ui/wx/frame/Shell.h"
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+
+#include "platform/Clock.h"
+#include "ui/wx/SplashScreen.h"
+#include "ui/wx/widgets/WindowUtilities.h"
 
 namespace orvanta::kestrane::gui::ui::wx::_ {
 
+_Gui* theGui = nullptr;
+
+const wxColour _Gui::RESULT_COLOUR(128, 8, 4);
+
 _Gui::_Gui() = default;
-_Gui::~_Gui() = default;
 
-int _Gui::run(int, char**)
+_Gui::~_Gui()
 {
-    // No event loop of its own yet: nothing to run.
-    return 2;
+    delete splash;
+    splash = nullptr;
 }
 
-void _Gui::onAdapterRemoved(const DeviceInfo* info, int index)
+namespace {
+
+// A Yes/No question over the main frame, No the default; true only on Yes.
+bool askQuestion(wxWindow* parent, const wxString& text, const wxString& caption)
 {
-    std::lock_guard<std::recursive_mutex> lock(removedMutex);
-    removedAdapters.push_back(std::make_unique<RemovedAdapter>(RemovedAdapter{*info, index}));
+    wxMessageDialog box(parent, text, caption, wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+    centreOnPointerDisplay(&box);
+    return box.ShowModal() == wxID_YES;
 }
 
-void _Gui::onOperationBegin(int, DataProgramState, int) {}
-void _Gui::onOperationProgress(int, DataProgramState, int, int) {}
-void _Gui::onOperationEnd(int, DataProgramState, int, int, DataFlashStatus) {}
-void _Gui::onOperationsComplete(const StateResultMap&, int) {}
-void _Gui::flushMessages(bool) {}
+}  // namespace
 
-void _Gui::pollProgress()
+bool _Gui::confirmQuit()
 {
-    if (!pollingSuspended)
-        _UserInterface::pollProgress();
+    return askQuestion(frameWindow(), _("Quit Application - Are you sure?"),
+                       _("Quit Kestrane"));
 }
 
-void _Gui::resetProgressDisplay()
+bool _Gui::confirmAbort()
 {
-    if (shell)
-        shell->resetProgressDisplay();
+    return askQuestion(frameWindow(), _("There are operations in progress.\nAbort them and Exit?"), _("Flash"));
 }
 
-void _Gui::setTargetPower(bool on, const std::vector<int>& adapters)
-{
-    for (int adapter : adapters)
-        sigSetTargetPower(on ? 1 : 0, adapter);
-}
+void _Gui::cancelOperations() { sigCancelOperations(); }
 
-void _Gui::drainRemovedAdapters()
+void _Gui::quit()
 {
-    std::vector<std::unique_ptr<RemovedAdapter>> removed;
-    {
-        std::lock_guard<std::recursive_mutex> lock(removedMutex);
-        removed.swap(removedAdapters);
+    // The flash model joins its workers before it asks us to quit; any other
+    // way here must not leave a worker writing into the frame's read buffer
+    // after the frame is gone. Workers need nothing of the main thread to end.
+    if (sigGetRunningCount.num_slots() > 0 && sigGetRunningCount() > 0) {
+        if (sigCancelOperations.num_slots() > 0)
+            sigCancelOperations();
+        while (sigGetRunningCount() > 0)
+            platform::sleepMilliseconds(5);
     }
-    for (const auto& adapter : removed) {
-        if (shell)
-            shell->removeAdapterPanel(adapter->index);
-    }
+    frameDestroy();
 }
 
 }  // namespace orvanta::kestrane::gui::ui::wx::_
