@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <cstddef>
+#include <map>
+#include <utility>
 
 namespace orvanta::kestrane::gui::ui::_ {
 
@@ -43,13 +45,25 @@ struct _UserInterface::Aggregate {
 _UserInterface::_UserInterface() = default;
 _UserInterface::~_UserInterface() = default;
 
+namespace {
+
+std::map<std::string, _UserInterface::Maker>& makers()
+{
+    static std::map<std::string, _UserInterface::Maker> registered;
+    return registered;
+}
+
+}  // namespace
+
 std::unique_ptr<_UserInterface> _UserInterface::create(const std::string& kind)
 {
-    // "wx" is the windowing front end, which this build does not contain; no
-    // other kind exists.
-    (void)kind;
-    return nullptr;
+    const auto found = makers().find(kind);
+    if (found == makers().end() || !found->second)
+        return nullptr;
+    return found->second();
 }
+
+void _UserInterface::registerKind(const std::string& kind, Maker maker) { makers()[kind] = std::move(maker); }
 
 bool _UserInterface::confirmQuit() { return true; }
 bool _UserInterface::confirmAbort() { return true; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,9 +38,14 @@ public:
     _UserInterface& operator=(const _UserInterface&) = delete;
 
     // The implementation for a kind of user interface, null for a kind that
-    // this build cannot make (every kind but "wx"; "wx" too while the
-    // windowing front end is not built).
+    // nobody registered (every kind but "wx"; "wx" too where the windowing
+    // front end is not linked).
     static std::unique_ptr<_UserInterface> create(const std::string& kind);
+
+    // Makes a kind available to create. The layer above the front ends
+    // registers them, so this layer includes none. Before any create.
+    using Maker = std::function<std::unique_ptr<_UserInterface>()>;
+    static void registerKind(const std::string& kind, Maker maker);
 
     virtual int run(int argc, char** argv) = 0;
     virtual bool confirmQuit();

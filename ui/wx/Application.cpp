@@ -3,6 +3,7 @@
 #include <wx/image.h>
 
 #include "ui/wx/Gui.h"
+#include "ui/wx/SplashScreen.h"
 
 namespace orvanta::kestrane::gui::ui::wx::_ {
 
@@ -20,7 +21,16 @@ bool _Application::OnInit()
     return true;
 }
 
-int _Application::OnExit() { return wxApp::OnExit(); }
+int _Application::OnExit()
+{
+    // The splash is a timer: it must go while the library still runs, not
+    // when the user interface is released after the library has ended.
+    if (theGui) {
+        delete theGui->splash;
+        theGui->splash = nullptr;
+    }
+    return wxApp::OnExit();
+}
 
 std::string _Application::currentExceptionText()
 {

@@ -113,9 +113,9 @@ public:
     virtual void createMainWindow();
     virtual void showMainWindow(bool show);
 
-    // "kestrane: ..." for standard error when no display can be opened; empty
-    // when one can. Checked before any window code runs, so a missing display
-    // is one line, not a flood of toolkit warnings.
+    // Why no window can be opened (one line for standard error), empty when
+    // a display is there. Asked before any window code runs, so a missing
+    // display is one line, not a flood of toolkit warnings.
     static std::string noDisplayMessage();
 
     // The dark red of a result that did not succeed.

@@ -32,7 +32,7 @@ std::string _Gui::noDisplayMessage()
 {
     if (environmentSet("DISPLAY") || environmentSet("WAYLAND_DISPLAY"))
         return std::string();
-    return "kestrane: no display (DISPLAY is not set); the window needs a desktop session";
+    return "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)";
 }
 
 int _Gui::run(int argc, char** argv)
