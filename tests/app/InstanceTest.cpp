@@ -197,7 +197,9 @@ struct ProgramRun {
 ProgramRun runProgram(const std::string& arguments)
 {
     const std::string errors = "/tmp/kestrane-stderr-" + std::to_string(::getpid());
-    const std::string command = "'" + platform::pathInExecutableDirectory("kestrane") + "' " + arguments +
+    // Without a display: the windowing user interface says so and ends.
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY '" +
+                                platform::pathInExecutableDirectory("kestrane") + "' " + arguments +
                                 " </dev/null >/dev/null 2>'" + errors + "'";
     const int raw = std::system(command.c_str());
     std::ifstream in(errors);
@@ -208,15 +210,16 @@ ProgramRun runProgram(const std::string& arguments)
 
 TEST(Program, WithoutItsUserInterfaceItSaysSoInOneLineAndFails)
 {
+    const char* const NO_DISPLAY = "kestrane: cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)\n";
     const struct {
         const char* arguments;
         const char* line;
     } cases[] = {
-        {"", "kestrane: the \"wx\" user interface is not built\n"},
-        {"image.hex -c", "kestrane: the \"wx\" user interface is not built\n"},
+        {"", NO_DISPLAY},
+        {"image.hex -c", NO_DISPLAY},
         {"-t gtk", "kestrane: there is no \"gtk\" user interface (the only kind is \"wx\")\n"},
         {"-t ''", "kestrane: there is no \"\" user interface (the only kind is \"wx\")\n"},
-        {"-t gtk -t wx -t", "kestrane: the \"wx\" user interface is not built\n"},
+        {"-t gtk -t wx -t", NO_DISPLAY},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
