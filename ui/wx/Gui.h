@@ -160,6 +160,18 @@ protected:
     void frameDestroy();
 
 private:
+    // Sets a drain's in-progress flag and clears it on every way out.
+    class FlagReset {
+    public:
+        explicit FlagReset(bool& flag) : flag(flag) { flag = true; }
+        ~FlagReset() { flag = false; }
+        FlagReset(const FlagReset&) = delete;
+        FlagReset& operator=(const FlagReset&) = delete;
+
+    private:
+        bool& flag;
+    };
+
     // Guards the writes of adapterIds and the reads that may meet a worker's
     // removal; never held while calling out.
     mutable std::mutex idsMutex;

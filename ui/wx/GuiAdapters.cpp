@@ -10,19 +10,6 @@
 
 namespace orvanta::kestrane::gui::ui::wx::_ {
 
-namespace {
-
-class FlagReset {
-public:
-    explicit FlagReset(bool& flag) : flag(flag) { flag = true; }
-    ~FlagReset() { flag = false; }
-
-private:
-    bool& flag;
-};
-
-}  // namespace
-
 bool _Gui::adapterPresent(int index) const
 {
     std::lock_guard<std::mutex> lock(idsMutex);

@@ -10,20 +10,6 @@
 
 namespace orvanta::kestrane::gui::ui::wx::_ {
 
-namespace {
-
-// Clears a drain's in-progress flag on every way out, an exception included.
-class FlagReset {
-public:
-    explicit FlagReset(bool& flag) : flag(flag) { flag = true; }
-    ~FlagReset() { flag = false; }
-
-private:
-    bool& flag;
-};
-
-}  // namespace
-
 void _Gui::queueMessage(const Exception& error, int adapter)
 {
     std::lock_guard<std::recursive_mutex> lock(messageMutex);

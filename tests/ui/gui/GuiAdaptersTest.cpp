@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/ui/support/FakeModels.h"
+#include "tests/ui/gui/LogTexts.h"
 #include "tests/ui/support/GuiTest.h"
 #include "ui/wx/Gui.h"
 
@@ -15,13 +16,7 @@ using Exception = data::_::_Exception;
 
 class GuiAdaptersTest : public GuiTest {
 protected:
-    std::vector<std::string> texts() const
-    {
-        std::vector<std::string> lines;
-        for (const TransactionLogEntry& entry : gui.transactionLog)
-            lines.push_back(entry.text);
-        return lines;
-    }
+    std::vector<std::string> texts() const { return logTexts(gui); }
 
     _Gui gui;
     FakeModels models{gui};
