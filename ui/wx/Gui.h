@@ -109,6 +109,10 @@ public:
     static std::string operationName(int state);
     static std::string statusName(int status);
 
+    // The dialogs the frame's commands open.
+    virtual void addAdapters();
+    virtual void choosePart();
+
     // Start-up.
     virtual void createMainWindow();
     virtual void showMainWindow(bool show);

@@ -5,7 +5,7 @@
 #include <wx/intl.h>
 
 #include "ui/wx/Gui.h"
-#include "ui/wx/GuiCommandFlags.h"
+#include "ui/wx/frame/Shell.h"
 #include "ui/wx/widgets/AdapterPanel.h"
 
 namespace orvanta::kestrane::gui::ui::wx::_ {

@@ -5,7 +5,7 @@
 
 #include "platform/Clock.h"
 #include "ui/wx/Gui.h"
-#include "ui/wx/GuiCommandFlags.h"
+#include "ui/wx/frame/Shell.h"
 #include "ui/wx/widgets/WindowUtilities.h"
 
 namespace orvanta::kestrane::gui::ui::wx::_ {

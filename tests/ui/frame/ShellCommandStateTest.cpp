@@ -166,6 +166,8 @@ TEST_F(ShellTest, FocusLeavesADisabledControlForAddAdapters)
 
 TEST_F(ShellTest, BusyStartsAndStopsTheProgressTimer)
 {
+    // An operation on adapter 0 that reports nothing yet: every poll waits.
+    gui.prepareProgressTracking({0});
     shell->operationStarted();
     EXPECT_TRUE(shell->commandState & BUSY);
     EXPECT_TRUE(shell->progressTimer.IsRunning());

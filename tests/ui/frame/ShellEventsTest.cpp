@@ -6,6 +6,7 @@
 #include <wx/uiaction.h>
 
 #include "tests/ui/frame/ShellFixture.h"
+#include "tests/ui/support/FakeLauncher.h"
 
 namespace orvanta::kestrane::gui::tests {
 namespace {
@@ -53,6 +54,12 @@ TEST_F(ShellTest, EveryCommandIdentifierHasAHandler)
         // the accelerators of the main panel
         S::ID_CLEAR_DATA, S::ID_FILL, S::ID_CLEAR_LOG, S::ID_SAVE_LOG,
     };
+    // The commands that ask or tell something: New, Remove All with nothing
+    // to remove, the About box twice, the log's Save dialog; the manuals
+    // open through a launcher that starts no viewer. Buttons: Remove All, Save.
+    FakeLauncher launcher;
+    for (int code : {wxID_NO, wxID_OK, wxID_OK, wxID_OK, wxID_CANCEL, wxID_OK, wxID_CANCEL})
+        modal.answer(code);
     for (int id : menuIds) {
         wxCommandEvent event(wxEVT_MENU, id);
         event.SetEventObject(shell);
@@ -89,6 +96,9 @@ TEST_F(ShellTest, KeysReachTheirCommands)
     ASSERT_EQ(wxWindow::FindFocus(), shell->padText);
 
     CommandSpy spy(shell);
+    FakeLauncher launcher;
+    modal.answer(wxID_NO);      // New
+    modal.answer(wxID_CANCEL);  // the log's Save dialog
     wxUIActionSimulator keys;
     keys.Char('N', wxMOD_CONTROL);
     idle();

@@ -46,8 +46,8 @@ TEST_F(GuiAdaptersTest, ConnectingGrowsTheIdsAndAReopenOnlyWarns)
 // a failure while the adapter is shown is told, never thrown back into it.
 TEST_F(GuiAdaptersTest, FailureWhileShowingANewAdapterIsQueuedNotThrown)
 {
-    boost::signals2::scoped_connection failing = gui.sigGetTargetPower.connect([](int) -> bool {
-        throw Exception("Communication error", SEVERITY_ERROR);
+    boost::signals2::scoped_connection failing = gui.sigGetTargetPower.connect([error = Exception("Communication error", SEVERITY_ERROR)](int) -> bool {
+        throw error;
     });
     EXPECT_NO_THROW(gui.onAdapterConnected(FakeModels::adapter(0, 1100000001), 0, false));
     EXPECT_EQ(gui.connectedAdapterCount, 1);

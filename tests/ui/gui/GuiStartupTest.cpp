@@ -2,12 +2,14 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/frame.h>
 
 #include "tests/ui/support/FakeModels.h"
 #include "tests/ui/support/GuiTest.h"
 #include "ui/wx/Gui.h"
 #include "ui/wx/SplashScreen.h"
+#include "ui/wx/frame/Shell.h"
 
 namespace orvanta::kestrane::gui::tests {
 namespace {
@@ -43,9 +45,18 @@ TEST_F(GuiStartupTest, SplashStaysItsMinimumThenTheMainWindowShowsOnceAfterTheFi
     EXPECT_TRUE(gui.splash->window->IsShown());
     EXPECT_EQ(gui.splash->window->GetClientSize(), wxSize(300, 200));
     EXPECT_TRUE(gui.splash->mainWindowReady);
-    // The parts folder's error reached the log, without a box.
+    // The main frame is built, hidden, the top window and the boxes' parent;
+    // the parts folder's error reached its log, without a box.
+    ASSERT_NE(gui.shell, nullptr);
+    EXPECT_FALSE(gui.shell->IsShown());
+    EXPECT_EQ(wxTheApp->GetTopWindow(), gui.shell);
+    EXPECT_EQ(gui.dialogParent, gui.shell);
+    EXPECT_EQ(gui.shell->gui, &gui);
+    EXPECT_EQ(gui.shell->GetTitle(), "Kestrane");
+    EXPECT_EQ(gui.shell->statusBar->GetStatusText(0), "Disconnected.");
     ASSERT_EQ(gui.transactionLog.size(), 1u);
     EXPECT_EQ(gui.transactionLog[0].text, "parts/broken.xml: not a part file");
+    EXPECT_EQ(gui.shell->logList->GetItemCount(), 1);
     EXPECT_TRUE(gui.shown.empty());
 
     while (gui.shown.empty() && Clock::now() - start < std::chrono::seconds(5))
@@ -53,6 +64,7 @@ TEST_F(GuiStartupTest, SplashStaysItsMinimumThenTheMainWindowShowsOnceAfterTheFi
     ASSERT_EQ(gui.shown.size(), 1u);
     EXPECT_GE(gui.shown[0] - start, std::chrono::milliseconds(_SplashScreen::SPLASH_MINIMUM_MS));
     EXPECT_EQ(gui.splash->window, nullptr);
+    EXPECT_TRUE(gui.shell->IsShown());
     yieldFor(50);
     EXPECT_EQ(gui.shown.size(), 1u);
     EXPECT_TRUE(modal.shown().empty());

@@ -88,10 +88,7 @@ bool _Shell::create(wxWindow* parent, wxWindowID id, const wxString& title, cons
     setListColumnWidths(logList, {"Sev", "-Index-", "5555-Mmm-55 55:55:55.555", "55/55 55/55 55/55"});
     attachListResizeHandler(logList, true);
 
-    hexEditor->discardPendingNibble();
-    hexEditor->data.clear();
-    hexEditor->selecting = false;
-    hexEditor->notifyDataChanged();
+    emptyDataBuffer();
 
     bitrateKHz = 0;
     bitrateListMode = DEVICE_MODE_SPI;
@@ -417,5 +414,18 @@ wxBitmap _Shell::getBitmapResource(const wxString& name)
 }
 
 wxIcon _Shell::getIconResource(const wxString&) { return wxNullIcon; }
+
+void _Shell::replaceDataBuffer(const std::string& bytes)
+{
+    // One change of the editor: its changed event sets COMMAND_FLAG_DATA.
+    hexEditor->discardPendingNibble();
+    hexEditor->data = bytes;
+    hexEditor->selecting = false;
+    hexEditor->notifyDataChanged();
+}
+
+void _Shell::emptyDataBuffer() { replaceDataBuffer(std::string()); }
+
+void _Shell::showReadData() { replaceDataBuffer(readBuffer); }
 
 }  // namespace orvanta::kestrane::gui::ui::wx::_

@@ -26,6 +26,7 @@
 #include "data/DataDeviceInfo.h"
 #include "data/DeviceSettings.h"
 #include "data/ProgressCodes.h"
+#include "data/TransactionLogEntry.h"
 #include "ui/wx/Panel.h"
 
 class wxHexEditCtrl;
@@ -180,6 +181,16 @@ public:
     void setStatusBarText(const wxString& text, int field = 0);
     void setTargetInfo(const wxString& name, const wxString& capacity);
 
+    // A read that succeeded: its bytes become the data buffer.
+    void showReadData();
+
+    // Transaction-log view ------------------------------------------------------
+    // One row for the entry, scrolled into view; sets COMMAND_FLAG_LOG.
+    void appendLogRow(const TransactionLogEntry& entry);
+    // Writes the log as CSV to the file the Save dialog chose; a failure is
+    // told in an error box.
+    void saveLog(const std::string& path);
+
     // Bit-rate box --------------------------------------------------------------
     void showBitrate(int kHz);
     void fillBitrateChoices(DataDeviceMode mode);
@@ -250,6 +261,9 @@ private:
     void createDeviceControlBox(wxWindow* parent, wxSizer* column);
     void createAdaptersBox(wxWindow* parent, wxSizer* column);
     void createDataPane();
+    // Replace the bytes of the data buffer, as one change of the editor.
+    void replaceDataBuffer(const std::string& bytes);
+    void emptyDataBuffer();
     void createLogPane();
     void sizeAdaptersWindow();
     void connectEvents();

@@ -6,14 +6,8 @@
 
 namespace orvanta::kestrane::gui::ui::wx::_ {
 
-void _Shell::onClose(wxCloseEvent& event) { event.Skip(); }
-void _Shell::onNew(wxCommandEvent&) {}
 void _Shell::onLoadData(wxCommandEvent&) {}
 void _Shell::onSaveData(wxCommandEvent&) {}
-void _Shell::onQuit(wxCommandEvent&) {}
-void _Shell::onAddAdapters(wxCommandEvent&) {}
-void _Shell::onRemoveAllAdapters(wxCommandEvent&) {}
-void _Shell::onChooseTarget(wxCommandEvent&) {}
 void _Shell::onRead(wxCommandEvent&) {}
 void _Shell::onProgramVerify(wxCommandEvent&) {}
 void _Shell::onProgram(wxCommandEvent&) {}
@@ -21,11 +15,6 @@ void _Shell::onProgramNoErase(wxCommandEvent&) {}
 void _Shell::onVerify(wxCommandEvent&) {}
 void _Shell::onErase(wxCommandEvent&) {}
 void _Shell::onAbort(wxCommandEvent&) {}
-void _Shell::onManual(wxCommandEvent&) {}
-void _Shell::onVelkinManual(wxCommandEvent&) {}
-void _Shell::onTamselManual(wxCommandEvent&) {}
-void _Shell::onAbout(wxCommandEvent&) {}
-void _Shell::onToolChooseTarget(wxCommandEvent&) {}
 void _Shell::onToolRead(wxCommandEvent&) {}
 void _Shell::onToolProgramVerify(wxCommandEvent&) {}
 void _Shell::onToolProgram(wxCommandEvent&) {}
@@ -33,7 +22,6 @@ void _Shell::onToolProgramNoErase(wxCommandEvent&) {}
 void _Shell::onToolVerify(wxCommandEvent&) {}
 void _Shell::onToolErase(wxCommandEvent&) {}
 void _Shell::onToolAbort(wxCommandEvent&) {}
-void _Shell::onLogoClick(wxCommandEvent&) {}
 void _Shell::onApplyBitrate(wxCommandEvent&) {}
 void _Shell::onResetBitrate(wxCommandEvent&) {}
 void _Shell::onBitrateSelected(wxCommandEvent&) {}
@@ -44,8 +32,6 @@ void _Shell::onAllTargetPowerOn(wxCommandEvent&) {}
 void _Shell::onAllTargetPowerOff(wxCommandEvent&) {}
 void _Shell::onClearData(wxCommandEvent&) {}
 void _Shell::onFill(wxCommandEvent&) {}
-void _Shell::onClearLog(wxCommandEvent&) {}
-void _Shell::onSaveLog(wxCommandEvent&) {}
 void _Shell::onBitrateKey(wxKeyEvent& event) { event.Skip(); }
 void _Shell::onSlaveAddressKey(wxKeyEvent& event) { event.Skip(); }
 void _Shell::onSlaveAddressKillFocus(wxFocusEvent& event) { event.Skip(); }
