@@ -54,11 +54,14 @@ TEST_F(ShellTest, EveryCommandIdentifierHasAHandler)
         // the accelerators of the main panel
         S::ID_CLEAR_DATA, S::ID_FILL, S::ID_CLEAR_LOG, S::ID_SAVE_LOG,
     };
-    // The commands that ask or tell something: New, Remove All with nothing
-    // to remove, the About box twice, the log's Save dialog; the manuals
-    // open through a launcher that starts no viewer. Buttons: Remove All, Save.
+    // The commands that ask or tell something, in the order below: New, the
+    // adapter chooser, Remove All with nothing to remove, the part chooser,
+    // About, the part chooser, About, the log's Save dialog; the manuals open
+    // through a launcher that starts no viewer. Buttons: the adapter chooser,
+    // Remove All, Save.
     FakeLauncher launcher;
-    for (int code : {wxID_NO, wxID_OK, wxID_OK, wxID_OK, wxID_CANCEL, wxID_OK, wxID_CANCEL})
+    for (int code : {wxID_NO, wxID_CANCEL, wxID_OK, wxID_CANCEL, wxID_OK, wxID_CANCEL, wxID_OK, wxID_CANCEL,
+                     wxID_CANCEL, wxID_OK, wxID_CANCEL})
         modal.answer(code);
     for (int id : menuIds) {
         wxCommandEvent event(wxEVT_MENU, id);

@@ -16,6 +16,8 @@
 #include "tests/ui/support/FakeModels.h"
 #include "tests/ui/support/GuiTest.h"
 #include "ui/wx/Gui.h"
+#include "ui/wx/dialogs/Connect.h"
+#include "ui/wx/dialogs/FlashSelect.h"
 #include "ui/wx/frame/Shell.h"
 #include "ui/wx/hexedit/wxHexEditCtrl.h"
 #include "ui/wx/widgets/AdapterPanel.h"
@@ -271,7 +273,7 @@ TEST_F(GuiFrameTest, ManualsFoundAndMissing)
     command(S::ID_TAMSEL_MANUAL);
     std::filesystem::rename(hidden, tamsel);
 
-    const std::vector<std::string> opened = launcher.opened();
+    const std::vector<std::string> opened = launcher.opened(2);
     EXPECT_EQ(opened, (std::vector<std::string>{std::filesystem::absolute(platform::productManualPath()).string(),
                                                 std::filesystem::absolute(platform::velkinManualPath()).string()}));
     ASSERT_EQ(modal.shown().size(), 1u);
@@ -329,6 +331,58 @@ TEST_F(GuiFrameTest, ConnectingShowsThePanelAndTheStatus)
     EXPECT_TRUE(shell->commandState & w::COMMAND_FLAG_ADAPTERS);
     EXPECT_TRUE(shell->commandState & w::COMMAND_FLAG_ADAPTER_READY);
     EXPECT_EQ(cell(0, 3), "Connected to Velkin I2C/SPI at index 1 OV1100-000001 (USB 1.1).");
+}
+
+// Add Adapters: the chosen adapters are opened with the frame disabled, each
+// gets its panel; Cancel opens nothing.
+TEST_F(GuiFrameTest, AddAdaptersOpensWhatTheChooserHandsOver)
+{
+    models.adapters = {FakeModels::adapter(0, 1100000001), FakeModels::adapter(1, 1100000002)};
+    modal.answer(wxID_CANCEL);
+    command(S::ID_ADD_ADAPTERS);
+    EXPECT_TRUE(shell->adapterPanels.empty());
+
+    bool enabledWhileOpening = true;
+    boost::signals2::scoped_connection watch =
+        gui.sigConnectAdapters.connect(boost::signals2::at_front, [&](const std::vector<FakeModels::DeviceInfo>&) {
+            enabledWhileOpening = shell->IsEnabled();
+        });
+    modal.answer([&](wxDialog& dialog) {
+        auto& chooser = dynamic_cast<w::_Connect&>(dialog);
+        EXPECT_EQ(chooser.gui, &gui);
+        EXPECT_EQ(chooser.GetTitle(), "Add Adapters");
+        chooser.selectedAdapters = {models.adapters[1]};
+        return wxID_OK;
+    });
+    command(S::ID_ADD_ADAPTERS);
+    EXPECT_FALSE(enabledWhileOpening);
+    EXPECT_TRUE(shell->IsEnabled());
+    ASSERT_EQ(shell->adapterPanels.size(), 1u);
+    EXPECT_EQ(gui.transactionLog.back().text, "Connected to Velkin I2C/SPI at index 1 OV1100-000002 (USB 1.1).");
+}
+
+// Choose Target: the chooser opens with the parts listed; a part list that
+// cannot be made is a critical error and no chooser.
+TEST_F(GuiFrameTest, ChooseTargetOpensThePartChooserOrSaysWhyNot)
+{
+    models.parts = {{"Maker", "I2C EEPROM", "256 Kbit", "AB24C256"}};
+    modal.answer([&](wxDialog& dialog) {
+        auto& chooser = dynamic_cast<w::_FlashSelect&>(dialog);
+        EXPECT_EQ(chooser.GetTitle(), "Select Target Device");
+        EXPECT_EQ(chooser.parts.size(), 1u);
+        return wxID_CANCEL;
+    });
+    command(S::ID_TOOL_TARGET);
+
+    boost::signals2::scoped_connection failing = gui.sigListParts.connect(
+        [error = Exception("part database unavailable", SEVERITY_ERROR)](std::vector<FakeModels::FlashInfo>*) {
+            throw error;
+        });
+    modal.answer(wxID_OK);
+    command(S::ID_CHOOSE_TARGET);
+    ASSERT_EQ(modal.shown().size(), 2u);
+    EXPECT_EQ(modal.shown()[1].title, "Error");
+    EXPECT_EQ(modal.shown()[1].message, "Critical error:\r\n\r\npart database unavailable.");
 }
 
 using ScreensGuiFrame = GuiFrameTest;

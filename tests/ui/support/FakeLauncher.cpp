@@ -31,15 +31,19 @@ FakeLauncher::~FakeLauncher()
     std::filesystem::remove_all(folder, ignored);
 }
 
-std::vector<std::string> FakeLauncher::opened() const
+std::vector<std::string> FakeLauncher::opened(std::size_t expected) const
 {
     const std::filesystem::path record = folder / "opened";
-    for (int k = 0; k < 100 && !std::filesystem::exists(record); ++k)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     std::vector<std::string> paths;
-    std::ifstream in(record);
-    for (std::string line; std::getline(in, line);)
-        paths.push_back(line);
+    for (int k = 0; k < 200; ++k) {
+        paths.clear();
+        std::ifstream in(record);
+        for (std::string line; std::getline(in, line);)
+            paths.push_back(line);
+        if (paths.size() >= expected)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     return paths;
 }
 

@@ -19,8 +19,9 @@ public:
     FakeLauncher(const FakeLauncher&) = delete;
     FakeLauncher& operator=(const FakeLauncher&) = delete;
 
-    // The paths opened so far; waits up to a second for the first one.
-    std::vector<std::string> opened() const;
+    // The paths opened so far, in order; waits up to two seconds for
+    // `expected` of them (the launches run apart from the test).
+    std::vector<std::string> opened(std::size_t expected) const;
 
 private:
     std::filesystem::path folder;
