@@ -203,11 +203,21 @@ TEST_F(HexEditCtrlTest, CaretStandsOnTheCursorRowAfterScrolling) {
 
     // On the screen: the bar is black on the cursor's row, and the place one
     // row lower, where a caret moved before the scroll would be, is white.
-    editor->dataWindow->Refresh();
-    editor->dataWindow->Update();
-    yieldFor(100);
-    const wxImage shown = grabWindow(editor->dataWindow);
+    // The caret blinks, and a slow (sanitizer) build can grab it in its off
+    // phase: restart the blink before each grab and give it a few tries. A
+    // caret painted on the wrong row never passes.
     const int mid = h / 2;
+    wxImage shown;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        editor->caret->setFocus(true);
+        editor->caret->restart();
+        editor->dataWindow->Refresh();
+        editor->dataWindow->Update();
+        yieldFor(50);
+        shown = grabWindow(editor->dataWindow);
+        if (shown.GetRed(x, y + mid) == 0)
+            break;
+    }
     EXPECT_EQ(shown.GetRed(x, y + mid), 0);
     EXPECT_EQ(shown.GetRed(x, y + editor->lineHeight + mid), 255);
 }
