@@ -126,7 +126,14 @@ bool _OutputFile::open(const std::string& path) {
         fail(errno);
         return false;
     }
-    if (!exists || S_ISREG(st.st_mode)) {
+    // A link whose text names no file although the path opens (a descriptor
+    // link of /proc to an anonymous or deleted file): nothing can be put beside
+    // it, so it is written directly, like a device.
+    struct stat named {};
+    const bool opaqueLink = !exists && target != path && ::stat(path.c_str(), &named) == 0;
+    if (opaqueLink) {
+        fd = openWithoutBlocking(path.c_str(), O_TRUNC, 0666);
+    } else if (!exists || S_ISREG(st.st_mode)) {
         // A file we may not write is refused, as the plain open refused it:
         // the rename would replace it all the same.
         if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {

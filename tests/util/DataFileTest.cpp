@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -222,6 +223,24 @@ TEST(DataFiles, SaveThroughALinkWritesItsTarget) {
             EXPECT_EQ(createDataFile(type)->read(dir.file(name), back), DATA_FILE_OK) << type << " " << name;
             EXPECT_TRUE(contentOf(back) == contentOf(buffer)) << type << " " << name;
         }
+    }
+}
+
+// A descriptor link of /proc names no file by its text: the save writes the
+// file it opens, and never a file named after the link's text.
+TEST(DataFiles, SaveThroughADescriptorLinkWritesTheOpenFile) {
+    _PagedBuffer buffer(0);
+    fillBuffer(buffer, testBytes(3000));
+    for (int type : SAVE_TYPES) {
+        const int fd = ::memfd_create("kestrane-save", 0);
+        ASSERT_GE(fd, 0);
+        const std::string path = "/proc/self/fd/" + std::to_string(fd);
+        EXPECT_EQ(createDataFile(type)->write(path, buffer), DATA_FILE_OK) << type;
+        _PagedBuffer back(0);
+        EXPECT_EQ(createDataFile(type)->read(path, back), DATA_FILE_OK) << type;
+        EXPECT_TRUE(contentOf(back) == contentOf(buffer)) << type;
+        EXPECT_FALSE(std::filesystem::exists("/memfd:kestrane-save (deleted)")) << type;
+        ::close(fd);
     }
 }
 
