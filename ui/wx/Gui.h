@@ -113,6 +113,22 @@ public:
     virtual void addAdapters();
     virtual void choosePart();
 
+    // Target settings: the selected part, bus mode, bit rate and slave
+    // address kept in step between the models and the main frame, and the
+    // single-adapter chooser of a read.
+    void onPartSelected(const std::string& name, const std::string& description) override;
+    void onPartCleared() override;
+    void onBusModeChanged(DataDeviceMode mode, int adapter) override;
+    void onBitrateChanged(int requestedKHz, int actualKHz, int adapter) override;
+    void onTargetAddressChanged(unsigned short address) override;
+    virtual void setBitrate(int kHz);
+    bool applyTargetSettingsToAll();
+    void clearPart();
+    virtual int chooseReadAdapter(const std::vector<int>& adapters);
+    void showReady();
+    // "32 Kilobytes": whole units of 1024, rounded down.
+    static std::string capacityText(long bytes);
+
     // Start-up.
     virtual void createMainWindow();
     virtual void showMainWindow(bool show);
