@@ -60,8 +60,10 @@ constexpr int PROGRESS_POLL_MS = 100;
 // One class, its code split by concern: Shell.cpp (construction and layout),
 // ShellMenus.cpp (menus, tool bars, accelerators, the event table),
 // ShellCommandState.cpp (which commands are enabled), ShellPanels.cpp (adapter
-// panels and the progress display), ShellBitrate.cpp (the bit-rate box), and
-// ShellCommands.cpp (the commands' handlers).
+// panels and the progress display), ShellBitrate.cpp (the bit-rate box),
+// ShellCommands.cpp (frame commands), ShellCommandsData.cpp (the data buffer),
+// ShellCommandsOperations.cpp (Program, Read, Verify, Erase, Abort, target
+// power), ShellCommandsSettings.cpp (bit rate and slave address).
 //
 // Lifetime: the windows below the frame belong to the window tree; the frame
 // owns the adapter panels through adapterPanels, whose deleter destroys the
@@ -194,6 +196,19 @@ public:
     // Bit-rate box --------------------------------------------------------------
     void showBitrate(int kHz);
     void fillBitrateChoices(DataDeviceMode mode);
+    void showAdapterBitrate(int kHz, int adapterIndex);
+    void setBitrateEditing(bool editing);
+
+    // Slave-address field --------------------------------------------------------
+    void showSlaveAddress(int address);
+    void setSlaveAddressEditing(bool editing);
+
+    // Operation and data-buffer commands ------------------------------------------
+    void startProgram(bool noErase, bool verify);
+    // A read ended well: readBuffer becomes the data buffer.
+    void showReadData();
+    // The pad field's bytes; false after an error box.
+    bool parsePadPattern(std::vector<int>& pattern);
 
     // Children (owned by the window tree).
     wxStatusBar* statusBar = nullptr;

@@ -6,8 +6,6 @@
 
 namespace orvanta::kestrane::gui::ui::wx::_ {
 
-void _Shell::onLoadData(wxCommandEvent&) {}
-void _Shell::onSaveData(wxCommandEvent&) {}
 void _Shell::onRead(wxCommandEvent&) {}
 void _Shell::onProgramVerify(wxCommandEvent&) {}
 void _Shell::onProgram(wxCommandEvent&) {}
@@ -30,8 +28,6 @@ void _Shell::onSlaveAddressText(wxCommandEvent&) {}
 void _Shell::onApplySlaveAddress(wxCommandEvent&) {}
 void _Shell::onAllTargetPowerOn(wxCommandEvent&) {}
 void _Shell::onAllTargetPowerOff(wxCommandEvent&) {}
-void _Shell::onClearData(wxCommandEvent&) {}
-void _Shell::onFill(wxCommandEvent&) {}
 void _Shell::onBitrateKey(wxKeyEvent& event) { event.Skip(); }
 void _Shell::onSlaveAddressKey(wxKeyEvent& event) { event.Skip(); }
 void _Shell::onSlaveAddressKillFocus(wxFocusEvent& event) { event.Skip(); }
