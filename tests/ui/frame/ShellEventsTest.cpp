@@ -54,15 +54,16 @@ TEST_F(ShellTest, EveryCommandIdentifierHasAHandler)
         // the accelerators of the main panel
         S::ID_CLEAR_DATA, S::ID_FILL, S::ID_CLEAR_LOG, S::ID_SAVE_LOG,
     };
-    // The commands that ask or tell something, in the order below: New, the
-    // adapter chooser, Remove All with nothing to remove, the part chooser,
-    // About, the part chooser, About, the log's Save dialog; the manuals open
-    // through a launcher that starts no viewer. Buttons: the adapter chooser,
-    // Remove All, Save.
+    // Most commands now ask or tell something (boxes, choosers, file and
+    // count dialogs); this test only wants each event handled, so every
+    // dialog is cancelled. Registered last, this hook is asked first.
+    struct CancelEverything : wxModalDialogHook {
+        CancelEverything() { Register(); }
+        ~CancelEverything() override { Unregister(); }
+        int Enter(wxDialog*) override { return wxID_CANCEL; }
+        void Exit(wxDialog*) override {}
+    } cancelEverything;
     FakeLauncher launcher;
-    for (int code : {wxID_NO, wxID_CANCEL, wxID_OK, wxID_CANCEL, wxID_OK, wxID_CANCEL, wxID_OK, wxID_CANCEL,
-                     wxID_CANCEL, wxID_OK, wxID_CANCEL})
-        modal.answer(code);
     for (int id : menuIds) {
         wxCommandEvent event(wxEVT_MENU, id);
         event.SetEventObject(shell);

@@ -61,7 +61,8 @@ constexpr int PROGRESS_POLL_MS = 100;
 // ShellMenus.cpp (menus, tool bars, accelerators, the event table),
 // ShellCommandState.cpp (which commands are enabled), ShellPanels.cpp (adapter
 // panels and the progress display), ShellBitrate.cpp (the bit-rate box),
-// ShellCommands.cpp (frame commands), ShellCommandsData.cpp (the data buffer),
+// ShellFrameCommands.cpp and ShellLogView.cpp (frame commands and the log),
+// ShellCommandsData.cpp (the data buffer),
 // ShellCommandsOperations.cpp (Program, Read, Verify, Erase, Abort, target
 // power), ShellCommandsSettings.cpp (bit rate and slave address).
 //
@@ -205,8 +206,6 @@ public:
 
     // Operation and data-buffer commands ------------------------------------------
     void startProgram(bool noErase, bool verify);
-    // A read ended well: readBuffer becomes the data buffer.
-    void showReadData();
     // The pad field's bytes; false after an error box.
     bool parsePadPattern(std::vector<int>& pattern);
 
@@ -346,6 +345,10 @@ private:
     void onBitmapButtonEnter(wxMouseEvent& event);
     void onBitmapButtonLeave(wxEvent& event);  // pointer left, or focus lost
     void onBitmapButtonFocus(wxFocusEvent& event);
+    void onBitmapButtonParentPaint(wxPaintEvent& event);
+
+    // The bit-rate button with the hover frame around it, or null.
+    wxWindow* framedButton = nullptr;
 
     wxDECLARE_CLASS(_Shell);
     wxDECLARE_EVENT_TABLE();

@@ -197,10 +197,7 @@ void _Shell::onFill(wxCommandEvent&)
 
 void _Shell::onClearData(wxCommandEvent&)
 {
-    hexEditor->discardPendingNibble();
-    hexEditor->data.clear();
-    hexEditor->selecting = false;
-    hexEditor->notifyDataChanged();
+    emptyDataBuffer();
     resetProgressDisplay();
 }
 

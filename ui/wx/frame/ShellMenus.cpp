@@ -169,6 +169,7 @@ void _Shell::connectEvents()
         button->Bind(wxEVT_SET_FOCUS, &_Shell::onBitmapButtonFocus, this);
         button->Bind(wxEVT_KILL_FOCUS, &_Shell::onBitmapButtonLeave, this);
     }
+    applyBitrateButton->GetParent()->Bind(wxEVT_PAINT, &_Shell::onBitmapButtonParentPaint, this);
 }
 
 // clang-format off
