@@ -160,6 +160,19 @@ TEST_F(OperationsTest, ReadAndEraseHandNoImage)
     EXPECT_EQ(modal.shown().at(0).title, "Erase Parameters");
 }
 
+TEST_F(OperationsTest, ReadWithSeveralAdaptersAsksWhichOne)
+{
+    ready(2, 512, "");
+    modal.answer(wxID_CANCEL);
+    command(S::ID_READ, wxEVT_MENU);
+    EXPECT_EQ(started(), std::vector<std::string>{});
+    EXPECT_FALSE(busy());
+    modal.answer(1);  // the chooser's second row
+    command(S::ID_READ, wxEVT_MENU);
+    EXPECT_EQ(started(), (std::vector<std::string>{"read 1"}));
+    EXPECT_TRUE(busy());
+}
+
 TEST_F(OperationsTest, AbortOnlyAsksToCancel)
 {
     ready(1, 512, "abc");

@@ -103,6 +103,25 @@ TEST_F(SettingsTest, ABadBitRateIsRefusedAndTheBoxShowsThePreviousRate)
     EXPECT_EQ(shell->statusText->GetLabel(), "Write 3 bytes succeeded.");
 }
 
+TEST_F(SettingsTest, AnAppliedRateReachesEveryConnectedAdapterLoweredToThePartsMaximum)
+{
+    addPanel(0);
+    addPanel(1);
+    gui.adapterIds = {1000000, 1000001};
+    models.maxBitrate = 8000;
+    shell->changeCommandFlags(w::COMMAND_FLAG_TARGET, true);
+    models.takeRequests();
+    shell->bitrateCombo->SetValue("100 MHz");
+    command(S::ID_BITRATE, wxEVT_TEXT_ENTER);
+    std::vector<std::string> sent;
+    for (const std::string& line : models.takeRequests()) {
+        if (line.rfind("setBitrate", 0) == 0)
+            sent.push_back(line);
+    }
+    EXPECT_EQ(sent, (std::vector<std::string>{"setBitrate 8000 0", "setBitrate 8000 1"}));
+    EXPECT_FALSE(editing(w::COMMAND_FLAG_EDITING_BITRATE));
+}
+
 TEST_F(SettingsTest, AnAdapterRateOfZeroShowsNoText)
 {
     addPanel(0);

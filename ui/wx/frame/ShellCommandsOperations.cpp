@@ -112,9 +112,7 @@ void _Shell::onRead(wxCommandEvent&)
         showErrorBox(this, _("Please select an adapter to read."));
         return;
     }
-    // Several ticked: the single-adapter chooser of the user interface picks
-    // one (awaiting its landing: -1, nothing read).
-    const int adapter = adapters.size() == 1 ? adapters.front() : -1;
+    const int adapter = adapters.size() == 1 ? adapters.front() : gui->chooseReadAdapter(adapters);
     if (adapter == -1)
         return;
     readBuffer.clear();

@@ -70,9 +70,8 @@ void _Shell::onApplyBitrate(wxCommandEvent&)
                      _("Bitrate \"%s\" is not in the correct format.\n\nExamples:  5000, 1000 kHz, 2000k, 1 MHz, "
                        "20m.\n"),
                      text);
-    // A valid rate goes to the user interface's setBitrate, which lowers it
-    // to the part's maximum and sends it to every adapter (awaiting its
-    // landing: nothing is sent yet).
+    else if (gui)
+        gui->setBitrate(kHz);
     setBitrateEditing(false);
 }
 
