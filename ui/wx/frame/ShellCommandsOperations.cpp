@@ -97,21 +97,31 @@ void _Shell::onVerify(wxCommandEvent&)
 
 void _Shell::onToolVerify(wxCommandEvent& event) { onVerify(event); }
 
+// The part and the ticked adapters that Read and Erase need; false after the
+// error box that says which is missing.
+static bool partAndAdapters(_Shell* shell, const char* noAdapter, long& capacity, std::vector<int>& adapters)
+{
+    if (!shell->gui)
+        return false;
+    capacity = shell->gui->sigGetCapacity();
+    if (capacity == 0) {
+        showErrorBox(shell, _("Please select a Memory device."));
+        return false;
+    }
+    shell->gui->getSelectedAdapters(adapters);
+    if (adapters.empty()) {
+        showErrorBox(shell, wxGetTranslation(noAdapter));
+        return false;
+    }
+    return true;
+}
+
 void _Shell::onRead(wxCommandEvent&)
 {
-    if (!gui)
-        return;
-    const long capacity = gui->sigGetCapacity();
-    if (capacity == 0) {
-        showErrorBox(this, _("Please select a Memory device."));
-        return;
-    }
+    long capacity = 0;
     std::vector<int> adapters;
-    gui->getSelectedAdapters(adapters);
-    if (adapters.empty()) {
-        showErrorBox(this, _("Please select an adapter to read."));
+    if (!partAndAdapters(this, "Please select an adapter to read.", capacity, adapters))
         return;
-    }
     const int adapter = adapters.size() == 1 ? adapters.front() : gui->chooseReadAdapter(adapters);
     if (adapter == -1)
         return;
@@ -126,19 +136,10 @@ void _Shell::onToolRead(wxCommandEvent& event) { onRead(event); }
 
 void _Shell::onErase(wxCommandEvent&)
 {
-    if (!gui)
-        return;
-    const long capacity = gui->sigGetCapacity();
-    if (capacity == 0) {
-        showErrorBox(this, _("Please select a Memory device."));
-        return;
-    }
+    long capacity = 0;
     std::vector<int> adapters;
-    gui->getSelectedAdapters(adapters);
-    if (adapters.empty()) {
-        showErrorBox(this, _("Please select one or more adapters to erase."));
+    if (!partAndAdapters(this, "Please select one or more adapters to erase.", capacity, adapters))
         return;
-    }
     _EraseParameters dialog(this, _EraseParameters::ID_ERASE_PARAMETERS_DIALOG, _("Erase Parameters"),
                             wxDefaultPosition, wxSize(400, 300), wxDEFAULT_DIALOG_STYLE | wxTAB_TRAVERSAL);
     dialog.setDeviceRange(0, static_cast<int>(capacity));
