@@ -41,29 +41,6 @@ private:
     wxWindow* window;
 };
 
-// The frame's slave-address field shows the address, empty when negative.
-void showSlaveAddress(_Shell* shell, int address)
-{
-    if (!shell)
-        return;
-    shell->slaveAddress = address;
-    shell->updatingSlaveAddress = true;
-    if (shell->slaveAddressText)
-        shell->slaveAddressText->ChangeValue(address < 0 ? wxString() : wxString::Format("0x%x", address));
-    shell->updatingSlaveAddress = false;
-}
-
-// The adapter's panel records and shows its actual bit rate.
-void showAdapterBitrate(_Shell* shell, int kHz, int adapter)
-{
-    _AdapterPanel* panel = shell ? shell->findAdapterPanel(adapter) : nullptr;
-    if (!panel)
-        return;
-    panel->bitrateKhz = kHz;
-    if (panel->bitrateLabel)
-        panel->bitrateLabel->SetLabel(kHz == 0 ? wxString() : wxString::Format("%d kHz", kHz));
-}
-
 }  // namespace
 
 std::string _Gui::capacityText(long bytes)
@@ -93,7 +70,8 @@ void _Gui::onPartSelected(const std::string& name, const std::string& descriptio
         frameCommandFlags(COMMAND_FLAG_ERASE_BEFORE_WRITE, sigRequiresEraseBeforeWrite(), false);
         frameShowBitrate(0);
         applyTargetSettingsToAll();
-        showSlaveAddress(shell, sigGetTargetAddress());
+        if (shell)
+            shell->showSlaveAddress(sigGetTargetAddress());
         frameCommandFlags(COMMAND_FLAG_SLAVE_ADDRESS, sigGetTargetAddress() >= 0, false);
         frameUpdateCommandStates();
         frameResetProgressDisplay();
@@ -125,7 +103,8 @@ void _Gui::onBitrateChanged(int requestedKHz, int actualKHz, int adapter)
                                    std::to_string(actualKHz) + " kHz.",
                                SEVERITY_WARNING),
                      adapter);
-    showAdapterBitrate(shell, actualKHz, adapter);
+    if (shell)
+        shell->showAdapterBitrate(actualKHz, adapter);
 }
 
 void _Gui::onTargetAddressChanged(unsigned short address)
@@ -133,7 +112,8 @@ void _Gui::onTargetAddressChanged(unsigned short address)
     char hex[8];
     std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned>(address));
     log(std::string("Base I2C Slave Address changed to 0x") + hex + ".", SEVERITY_NONE);
-    showSlaveAddress(shell, address);
+    if (shell)
+        shell->showSlaveAddress(address);
 }
 
 void _Gui::setBitrate(int kHz)
