@@ -13,8 +13,7 @@ namespace orvanta::kestrane::gui::app::_ {
 // Exit status when there is no user interface to run.
 constexpr int NO_USER_INTERFACE_STATUS = 2;
 
-int applicationMain(int argc, char** argv)
-{
+int applicationMain(int argc, char** argv) {
     const _CommandLine line = parseCommandLine(argc, argv);
 
     // The instance is built while the standard streams are still the ones the

@@ -4,8 +4,7 @@
 
 namespace orvanta::kestrane::gui::app::_ {
 
-_CommandLine parseCommandLine(int argc, char** argv)
-{
+_CommandLine parseCommandLine(int argc, char** argv) {
     _CommandLine line;
     opterr = 0;
     // 0 makes the parser start afresh and read POSIXLY_CORRECT again.
@@ -13,19 +12,13 @@ _CommandLine parseCommandLine(int argc, char** argv)
     int option;
     while ((option = ::getopt(argc, argv, "ct:")) != -1) {
         switch (option) {
-        case 'c':
-            line.console = true;
-            break;
-        case 't':
-            line.kind = optarg;
-            break;
-        default:
-            break;
+        case 'c': line.console = true; break;
+        case 't': line.kind = optarg; break;
+        default: break;
         }
     }
     line.firstArgument = optind < 1 ? 1 : optind;
-    if (line.firstArgument > argc)
-        line.firstArgument = argc;
+    if (line.firstArgument > argc) line.firstArgument = argc;
     return line;
 }
 

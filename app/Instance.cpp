@@ -8,22 +8,18 @@
 
 namespace orvanta::kestrane::gui::app::_ {
 
-_Instance::_Instance(const char* kind)
-{
+_Instance::_Instance(const char* kind) {
     const std::string text = kind ? kind : "";
     std::unique_ptr<UserInterface> made = UserInterface::create(text);
     // Nothing may be connected to or run on a user interface that is not
     // there: stop before the models are built.
-    if (!made)
-        throw _NoUserInterfaceException(text);
+    if (!made) throw _NoUserInterfaceException(text);
     userInterface = std::move(made);
     build();
 }
 
-_Instance::_Instance(std::shared_ptr<UserInterface> ui)
-{
-    if (!ui)
-        throw _NoUserInterfaceException("");
+_Instance::_Instance(std::shared_ptr<UserInterface> ui) {
+    if (!ui) throw _NoUserInterfaceException("");
     userInterface = std::move(ui);
     build();
 }
@@ -32,8 +28,7 @@ _Instance::~_Instance() { release(); }
 
 int _Instance::run(int argc, char** argv) { return userInterface->run(argc, argv); }
 
-void _Instance::build()
-{
+void _Instance::build() {
     try {
         deviceModel = std::make_shared<DeviceModel>();
         flashModel = std::make_shared<FlashModel>();
@@ -46,13 +41,11 @@ void _Instance::build()
     }
 }
 
-void _Instance::release()
-{
+void _Instance::release() {
     // A worker must not outlive the adapters or the models it uses: cancel
     // what runs; the flash model waits for its workers when it is destroyed,
     // while the device model and the user interface are still there.
-    if (flashModel && flashModel->getRunningCount() > 0)
-        flashModel->cancelOperations();
+    if (flashModel && flashModel->getRunningCount() > 0) flashModel->cancelOperations();
     flashModel.reset();
     deviceModel.reset();
     userInterface.reset();

@@ -13,8 +13,7 @@ using orvanta::kestrane::gui::ui::wx::_::_Gui;
 
 // The windowing front end, the program's one kind of user interface. Without
 // a display there is nothing to show it on: say so before anything is built.
-std::unique_ptr<_UserInterface> makeWindowingInterface()
-{
+std::unique_ptr<_UserInterface> makeWindowingInterface() {
     const std::string missing = _Gui::noDisplayMessage();
     if (!missing.empty()) {
         _NoUserInterfaceException error("wx");
@@ -26,8 +25,7 @@ std::unique_ptr<_UserInterface> makeWindowingInterface()
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     _UserInterface::registerKind("wx", makeWindowingInterface);
     return orvanta::kestrane::gui::app::_::applicationMain(argc, argv);
 }

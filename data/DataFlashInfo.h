@@ -9,9 +9,7 @@ struct _DataFlashInfo {
     _DataFlashInfo() = default;
     _DataFlashInfo(const std::string& manufacturerName, const std::string& deviceType,
                    const std::string& deviceDescription, const std::string& deviceName)
-        : manufacturerName(manufacturerName),
-          deviceType(deviceType),
-          deviceDescription(deviceDescription),
+        : manufacturerName(manufacturerName), deviceType(deviceType), deviceDescription(deviceDescription),
           deviceName(deviceName) {}
 
     std::string manufacturerName;

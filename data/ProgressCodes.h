@@ -32,21 +32,16 @@ namespace orvanta::kestrane::gui::data::_ {
 
 // What a code of a progress list is: the one reading of a list for every
 // reader, so the list's writers and its readers cannot drift apart.
-inline bool isBeginMarker(int code)
-{
-    return code == PROGRAM_STATE_READ_BEGIN || code == PROGRAM_STATE_ERASE_BEGIN ||
-           code == PROGRAM_STATE_WRITE_BEGIN || code == PROGRAM_STATE_VERIFY_BEGIN;
+inline bool isBeginMarker(int code) {
+    return code == PROGRAM_STATE_READ_BEGIN || code == PROGRAM_STATE_ERASE_BEGIN || code == PROGRAM_STATE_WRITE_BEGIN ||
+           code == PROGRAM_STATE_VERIFY_BEGIN;
 }
 
-inline bool isEndMarker(int code)
-{
-    return code == PROGRAM_STATE_READ_END || code == PROGRAM_STATE_ERASE_END ||
-           code == PROGRAM_STATE_WRITE_END || code == PROGRAM_STATE_VERIFY_END;
+inline bool isEndMarker(int code) {
+    return code == PROGRAM_STATE_READ_END || code == PROGRAM_STATE_ERASE_END || code == PROGRAM_STATE_WRITE_END ||
+           code == PROGRAM_STATE_VERIFY_END;
 }
 
-inline bool isResultMarker(int code)
-{
-    return code == PROGRAM_STATE_RESULT;
-}
+inline bool isResultMarker(int code) { return code == PROGRAM_STATE_RESULT; }
 
 }  // namespace orvanta::kestrane::gui::data::_

@@ -15,17 +15,12 @@ struct StatePair {
     StatePair(std::int32_t state, std::int32_t status) : state(state), status(status) {}
 };
 
-inline bool operator<(const StatePair& a, const StatePair& b)
-{
-    if (a.state != b.state)
-        return a.state < b.state;
+inline bool operator<(const StatePair& a, const StatePair& b) {
+    if (a.state != b.state) return a.state < b.state;
     return a.status < b.status;
 }
 
-inline bool operator==(const StatePair& a, const StatePair& b)
-{
-    return a.state == b.state && a.status == b.status;
-}
+inline bool operator==(const StatePair& a, const StatePair& b) { return a.state == b.state && a.status == b.status; }
 
 // The result summary of one operation: the adapter indices that ended with each
 // pair, in the order in which their results were decoded.

@@ -5,8 +5,7 @@
 
 namespace orvanta::kestrane::gui::platform {
 
-LocalTime localTime(std::chrono::system_clock::time_point when)
-{
+LocalTime localTime(std::chrono::system_clock::time_point when) {
     using namespace std::chrono;
     const auto sinceEpoch = duration_cast<microseconds>(when.time_since_epoch());
     auto seconds = duration_cast<std::chrono::seconds>(sinceEpoch);
@@ -16,10 +15,9 @@ LocalTime localTime(std::chrono::system_clock::time_point when)
         seconds -= std::chrono::seconds(1);
     }
     const std::time_t t = static_cast<std::time_t>(seconds.count());
-    std::tm parts {};
+    std::tm parts{};
     LocalTime result;
-    if (::localtime_r(&t, &parts) == nullptr)
-        return result;
+    if (::localtime_r(&t, &parts) == nullptr) return result;
     result.year = parts.tm_year + 1900;
     result.month = parts.tm_mon + 1;
     result.day = parts.tm_mday;
@@ -32,10 +30,8 @@ LocalTime localTime(std::chrono::system_clock::time_point when)
 
 LocalTime localTimeNow() { return localTime(std::chrono::system_clock::now()); }
 
-void sleepMilliseconds(long milliseconds)
-{
-    if (milliseconds > 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+void sleepMilliseconds(long milliseconds) {
+    if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 }  // namespace orvanta::kestrane::gui::platform

@@ -14,11 +14,9 @@ using data::_::isEndMarker;
 using data::_::isResultMarker;
 
 // Position of the nearest begin marker at or before `from`, -1 when none.
-std::ptrdiff_t findBeginBackwards(const std::vector<int>& list, std::ptrdiff_t from)
-{
+std::ptrdiff_t findBeginBackwards(const std::vector<int>& list, std::ptrdiff_t from) {
     for (std::ptrdiff_t k = from; k >= 0; --k) {
-        if (isBeginMarker(list[static_cast<std::size_t>(k)]))
-            return k;
+        if (isBeginMarker(list[static_cast<std::size_t>(k)])) return k;
     }
     return -1;
 }
@@ -47,19 +45,16 @@ _UserInterface::~_UserInterface() = default;
 
 namespace {
 
-std::map<std::string, _UserInterface::Maker>& makers()
-{
+std::map<std::string, _UserInterface::Maker>& makers() {
     static std::map<std::string, _UserInterface::Maker> registered;
     return registered;
 }
 
 }  // namespace
 
-std::unique_ptr<_UserInterface> _UserInterface::create(const std::string& kind)
-{
+std::unique_ptr<_UserInterface> _UserInterface::create(const std::string& kind) {
     const auto found = makers().find(kind);
-    if (found == makers().end() || !found->second)
-        return nullptr;
+    if (found == makers().end() || !found->second) return nullptr;
     return found->second();
 }
 
@@ -90,30 +85,25 @@ void _UserInterface::onCombinedFormatChanged(bool, int) {}
 void _UserInterface::onNoStopChanged(bool, int) {}
 void _UserInterface::onPullupsChanged(bool, int) {}
 
-void _UserInterface::pollProgress()
-{
+void _UserInterface::pollProgress() {
     std::lock_guard<std::recursive_mutex> lock(pollMutex);
     // A notification handler that runs a nested event loop may poll again on
     // this thread: that call must not decode anything.
-    if (pollInProgress)
-        return;
+    if (pollInProgress) return;
     pollInProgress = true;
     GuardReset reset(pollInProgress);
 
     ProgressLists lists;
     sigGetProgress(&lists);
     const std::size_t n = lists.size();
-    if (progressCursors.size() < n)
-        progressCursors.resize(n, 0);
+    if (progressCursors.size() < n) progressCursors.resize(n, 0);
 
     Aggregate aggregate;
     int lastTotal = 0;
-    for (std::size_t a = 0; a < n; ++a)
-        decodeList(static_cast<int>(a), lists[a], aggregate, lastTotal);
+    for (std::size_t a = 0; a < n; ++a) decodeList(static_cast<int>(a), lists[a], aggregate, lastTotal);
 
     bool allDone = true;
-    for (bool done : adapterDone)
-        allDone = allDone && done;
+    for (bool done : adapterDone) allDone = allDone && done;
     if (allDone) {
         progressCursors.clear();
         sigOperationsComplete(results, lastTotal);
@@ -124,39 +114,33 @@ void _UserInterface::pollProgress()
 
 // At most one notification per adapter and poll: the cursor moves past at
 // most one marker, plus the progress values the worker has left behind.
-void _UserInterface::decodeList(int adapter, const std::vector<int>& list, Aggregate& aggregate, int& lastTotal)
-{
+void _UserInterface::decodeList(int adapter, const std::vector<int>& list, Aggregate& aggregate, int& lastTotal) {
     int& cursor = progressCursors[static_cast<std::size_t>(adapter)];
     const std::ptrdiff_t size = static_cast<std::ptrdiff_t>(list.size());
     for (;;) {
         const std::ptrdiff_t j = cursor;
-        if (j < 0 || j >= size)
-            return;
+        if (j < 0 || j >= size) return;
         const int code = list[static_cast<std::size_t>(j)];
         const bool last = j + 1 == size;
 
         if (isBeginMarker(code)) {
-            if (last)
-                return;  // its total has not arrived yet
+            if (last) return;  // its total has not arrived yet
             cursor += 2;
             const int total = list[static_cast<std::size_t>(j + 1)];
-            if (code <= aggregate.state)
-                aggregate = Aggregate{code, total, 0};
+            if (code <= aggregate.state) aggregate = Aggregate{code, total, 0};
             sigOperationBegin(adapter, static_cast<DataProgramState>(code), total);
             return;
         }
 
         if (isEndMarker(code)) {
-            if (last)
-                return;  // its status has not arrived yet
+            if (last) return;  // its status has not arrived yet
             cursor += 2;
             const int status = list[static_cast<std::size_t>(j + 1)];
             const std::ptrdiff_t k = findBeginBackwards(list, j - 2);
             const int total = k >= 0 ? list[static_cast<std::size_t>(k + 1)] : 0;
             const int done = (k >= 0 && k == j - 3) ? list[static_cast<std::size_t>(j - 1)] : 0;
             lastTotal = total;
-            if (code <= aggregate.state)
-                aggregate = Aggregate{code, total, status};
+            if (code <= aggregate.state) aggregate = Aggregate{code, total, status};
             // What the worker queued during the phase is told before its end.
             flushMessages(true);
             sigOperationEnd(adapter, static_cast<DataProgramState>(code), done, total,
@@ -171,8 +155,7 @@ void _UserInterface::decodeList(int adapter, const std::vector<int>& list, Aggre
                 results[key].push_back(adapter);
             }
             const std::ptrdiff_t k = findBeginBackwards(list, j - 4);
-            if (k >= 0)
-                lastTotal = list[static_cast<std::size_t>(k + 1)];
+            if (k >= 0) lastTotal = list[static_cast<std::size_t>(k + 1)];
             if (static_cast<std::size_t>(adapter) < adapterDone.size())
                 adapterDone[static_cast<std::size_t>(adapter)] = true;
             return;

@@ -74,8 +74,7 @@ public:
     virtual void onPullupsChanged(bool enable, int adapter);
     virtual void onOperationBegin(int adapter, DataProgramState state, int total) = 0;
     virtual void onOperationProgress(int adapter, DataProgramState state, int total, int done) = 0;
-    virtual void onOperationEnd(int adapter, DataProgramState state, int done, int total,
-                                DataFlashStatus status) = 0;
+    virtual void onOperationEnd(int adapter, DataProgramState state, int done, int total, DataFlashStatus status) = 0;
     virtual void onOperationsComplete(const StateResultMap& results, int total) = 0;
     virtual void flushMessages(bool quiet) = 0;
     // Decodes the progress-code lists from where the last poll stopped; main
@@ -106,8 +105,7 @@ public:
     data::Signal<bool(int adapter)> sigConfigureAdapter;
     data::Signal<bool(int adapter)> sigCheckTarget;
     data::Signal<bool(int start, int end)> sigHasPartialSectors;
-    data::Signal<void(const std::vector<int>& adapters, unsigned int start, bool noErase, bool verify)>
-        sigProgram;
+    data::Signal<void(const std::vector<int>& adapters, unsigned int start, bool noErase, bool verify)> sigProgram;
     data::Signal<void()> sigCancelOperations;
     data::Signal<void(std::string* out, int adapter)> sigRead;
     data::Signal<void(const std::vector<int>& adapters)> sigVerify;
@@ -131,8 +129,8 @@ public:
     std::vector<int> progressCursors;  // next code to decode in each adapter's list
     std::vector<bool> adapterDone;     // result decoded, or the adapter is not in the operation
     int connectedAdapterCount = 0;
-    StateResultMap results;            // the summary of the current operation
-    std::recursive_mutex pollMutex;    // held for the whole of each poll
+    StateResultMap results;          // the summary of the current operation
+    std::recursive_mutex pollMutex;  // held for the whole of each poll
 
 private:
     struct Aggregate;

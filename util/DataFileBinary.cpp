@@ -12,7 +12,7 @@ namespace {
 // that grows while we read it still ends at the limit.
 constexpr std::uint64_t GROWTH = 1 << 16;
 constexpr std::uint64_t LARGEST_READ = 1 << 30;
-}
+}  // namespace
 
 // The file goes straight into the buffer's pages, and the pages it covers
 // whole are never filled from the pattern first.

@@ -58,9 +58,7 @@ void _DataFileIntelHex::writeExtendedAddressRecord(_OutputFile& out, std::uint32
     writeRecord(out, 2, 0, EXTENDED_LINEAR_ADDRESS, bytes);
 }
 
-void _DataFileIntelHex::writeEndRecord(_OutputFile& out) {
-    writeRecord(out, 0, 0, END_OF_FILE, nullptr);
-}
+void _DataFileIntelHex::writeEndRecord(_OutputFile& out) { writeRecord(out, 0, 0, END_OF_FILE, nullptr); }
 
 int _DataFileIntelHex::write(const std::string& path, const _PagedBuffer& data) {
     _OutputFile out;
@@ -117,26 +115,23 @@ int _DataFileIntelHex::read(const std::string& path, _PagedBuffer& data) {
 
         const std::uint32_t address = std::uint32_t(addressHigh << 8 | addressLow);
         switch (type) {
-            case DATA: {
-                const std::uint64_t start = base + address;
-                if (start + std::uint64_t(length) > maximumSize) raiseOutOfRange();
-                data.writeAt(static_cast<std::uint32_t>(start), bytes, std::uint32_t(length));
-                break;
-            }
-            case END_OF_FILE:
-                return startAddressSeen ? DATA_FILE_START_ADDRESS_IGNORED : DATA_FILE_OK;
-            case EXTENDED_SEGMENT_ADDRESS:
-                if (length != 2) return DATA_FILE_BAD_FORMAT;
-                base = std::uint64_t(bytes[0] << 8 | bytes[1]) << 4;
-                break;
-            case START_SEGMENT_ADDRESS:
-            case START_LINEAR_ADDRESS:
-                startAddressSeen = true;
-                break;
-            case EXTENDED_LINEAR_ADDRESS:
-                if (length != 2) return DATA_FILE_BAD_FORMAT;
-                base = std::uint64_t(bytes[0] << 8 | bytes[1]) << 16;
-                break;
+        case DATA: {
+            const std::uint64_t start = base + address;
+            if (start + std::uint64_t(length) > maximumSize) raiseOutOfRange();
+            data.writeAt(static_cast<std::uint32_t>(start), bytes, std::uint32_t(length));
+            break;
+        }
+        case END_OF_FILE: return startAddressSeen ? DATA_FILE_START_ADDRESS_IGNORED : DATA_FILE_OK;
+        case EXTENDED_SEGMENT_ADDRESS:
+            if (length != 2) return DATA_FILE_BAD_FORMAT;
+            base = std::uint64_t(bytes[0] << 8 | bytes[1]) << 4;
+            break;
+        case START_SEGMENT_ADDRESS:
+        case START_LINEAR_ADDRESS: startAddressSeen = true; break;
+        case EXTENDED_LINEAR_ADDRESS:
+            if (length != 2) return DATA_FILE_BAD_FORMAT;
+            base = std::uint64_t(bytes[0] << 8 | bytes[1]) << 16;
+            break;
         }
 
         int c = in.next();

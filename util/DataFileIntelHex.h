@@ -21,8 +21,7 @@ public:
     // One record line; the address is put out as its low 16 bits.
     static void writeRecord(_OutputFile& out, unsigned length, std::uint32_t address, unsigned type,
                             const unsigned char* data);
-    static void writeDataRecord(_OutputFile& out, unsigned length, std::uint32_t address,
-                                const unsigned char* data);
+    static void writeDataRecord(_OutputFile& out, unsigned length, std::uint32_t address, const unsigned char* data);
     // Type 04 with the two bytes of a 16-bit upper address, most significant first.
     static void writeExtendedAddressRecord(_OutputFile& out, std::uint32_t upper);
     static void writeEndRecord(_OutputFile& out);

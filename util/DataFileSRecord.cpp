@@ -72,9 +72,7 @@ void _DataFileSRecord::writeCountRecord(_OutputFile& out, std::uint64_t count) {
     // Beyond 24 bits no count record can hold the number; the count is optional.
 }
 
-void _DataFileSRecord::writeEndRecord(_OutputFile& out) {
-    putRecord(out, '7', 4, 0, 0, nullptr);
-}
+void _DataFileSRecord::writeEndRecord(_OutputFile& out) { putRecord(out, '7', 4, 0, 0, nullptr); }
 
 int _DataFileSRecord::write(const std::string& path, const _PagedBuffer& data) {
     _OutputFile out;
@@ -139,20 +137,18 @@ int _DataFileSRecord::read(const std::string& path, _PagedBuffer& data) {
 
         endsWithMatchingCount = false;
         switch (type.kind) {
-            case Kind::data:
-                if (std::uint64_t(address) + std::uint64_t(length) > maximumSize) raiseOutOfRange();
-                data.writeAt(address, bytes, std::uint32_t(length));
-                ++dataRecords;
-                break;
-            case Kind::count:
-                if (address != dataRecords) countMismatch = true;
-                endsWithMatchingCount = address == dataRecords;
-                break;
-            case Kind::end:
-                return countMismatch ? DATA_FILE_COUNT_MISMATCH : DATA_FILE_OK;
-            case Kind::header:
-            case Kind::invalid:
-                break;
+        case Kind::data:
+            if (std::uint64_t(address) + std::uint64_t(length) > maximumSize) raiseOutOfRange();
+            data.writeAt(address, bytes, std::uint32_t(length));
+            ++dataRecords;
+            break;
+        case Kind::count:
+            if (address != dataRecords) countMismatch = true;
+            endsWithMatchingCount = address == dataRecords;
+            break;
+        case Kind::end: return countMismatch ? DATA_FILE_COUNT_MISMATCH : DATA_FILE_OK;
+        case Kind::header:
+        case Kind::invalid: break;
         }
 
         int c = in.next();

@@ -22,8 +22,7 @@ public:
     int write(const std::string& path, const _PagedBuffer& data) override;
 
     // One S3 line with a 32-bit address.
-    static void writeDataRecord(_OutputFile& out, unsigned length, std::uint32_t address,
-                                const unsigned char* data);
+    static void writeDataRecord(_OutputFile& out, unsigned length, std::uint32_t address, const unsigned char* data);
     // S5 for up to 0xFFFF records, S6 up to 0xFFFFFF, none beyond.
     static void writeCountRecord(_OutputFile& out, std::uint64_t count);
     static void writeEndRecord(_OutputFile& out);

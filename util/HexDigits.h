@@ -12,10 +12,10 @@ namespace orvanta::kestrane::gui::util::_::hex {
 inline constexpr std::array<std::int8_t, 256> DIGIT_VALUES = [] {
     std::array<std::int8_t, 256> t{};
     for (int c = 0; c < 256; ++c) {
-        t[c] = (c >= '0' && c <= '9') ? std::int8_t(c - '0')
-             : (c >= 'A' && c <= 'F') ? std::int8_t(c - 'A' + 10)
-             : (c >= 'a' && c <= 'f') ? std::int8_t(c - 'a' + 10)
-             : std::int8_t(-1);
+        t[c] = (c >= '0' && c <= '9')   ? std::int8_t(c - '0')
+               : (c >= 'A' && c <= 'F') ? std::int8_t(c - 'A' + 10)
+               : (c >= 'a' && c <= 'f') ? std::int8_t(c - 'a' + 10)
+                                        : std::int8_t(-1);
     }
     return t;
 }();

@@ -11,9 +11,7 @@ namespace orvanta::kestrane::gui::util::_ {
 
 _InputFile::_InputFile() = default;
 
-_InputFile::~_InputFile() {
-    close();
-}
+_InputFile::~_InputFile() { close(); }
 
 bool _InputFile::open(const std::string& path) {
     close();

@@ -94,9 +94,7 @@ int createBeside(const std::string& target, const struct stat* old, std::string&
 
 _OutputFile::_OutputFile() = default;
 
-_OutputFile::~_OutputFile() {
-    discard();
-}
+_OutputFile::~_OutputFile() { discard(); }
 
 void _OutputFile::discard() {
     if (fd >= 0) ::close(fd);

@@ -20,18 +20,14 @@ constexpr int LARGEST_SLAB_PAGES = 2048;  // 2 MiB
 
 }  // namespace
 
-_PagedBuffer::_PagedBuffer(int sizeHint) : fillPattern{0} {
-    init(sizeHint);
-}
+_PagedBuffer::_PagedBuffer(int sizeHint) : fillPattern{0} { init(sizeHint); }
 
 _PagedBuffer::_PagedBuffer(const std::vector<int>& pattern, int sizeHint)
     : fillPattern(pattern.empty() ? std::vector<int>{0} : pattern) {
     init(sizeHint);
 }
 
-_PagedBuffer::~_PagedBuffer() {
-    freeAll();
-}
+_PagedBuffer::~_PagedBuffer() { freeAll(); }
 
 void _PagedBuffer::freeAll() {
     for (unsigned char* slab : slabs) std::free(slab);
@@ -232,9 +228,7 @@ void _PagedBuffer::setByte(std::uint32_t position, char value) {
     length = std::max(length, end);
 }
 
-void _PagedBuffer::appendByte(char value) {
-    setByte(length, value);
-}
+void _PagedBuffer::appendByte(char value) { setByte(length, value); }
 
 void _PagedBuffer::append(const char* src, std::uint32_t len) {
     if (src == nullptr) return;

@@ -35,11 +35,9 @@ constexpr std::uint32_t SIZE = DATA_FILE_MAXIMUM_SIZE - 16;
 struct ChoosePath : wxModalDialogHook {
     ChoosePath() { Register(); }
     ~ChoosePath() override { Unregister(); }
-    int Enter(wxDialog* dialog) override
-    {
+    int Enter(wxDialog* dialog) override {
         auto* chooser = dynamic_cast<wxFileDialog*>(dialog);
-        if (!chooser)
-            return wxID_CANCEL;
+        if (!chooser) return wxID_CANCEL;
         chooser->SetPath(path);
         for (int wait = 0; wait < 200 && chooser->GetPath() != path; ++wait) {
             wxTheApp->Yield(true);
@@ -52,26 +50,22 @@ struct ChoosePath : wxModalDialogHook {
 };
 
 struct Bench {
-    Bench()
-    {
+    Bench() {
         shell = new w::_Shell(nullptr);
         shell->gui = &gui;
         gui.shell = shell;
         u::_PagedBuffer image(0);
         std::string bytes(SIZE, '\0');
-        for (std::uint32_t i = 0; i < SIZE; ++i)
-            bytes[i] = static_cast<char>(i * 131 + (i >> 12));
+        for (std::uint32_t i = 0; i < SIZE; ++i) bytes[i] = static_cast<char>(i * 131 + (i >> 12));
         image.append(bytes.data(), SIZE);
         u::createDataFile(DATA_FILE_TYPE_INTEL_HEX)->write(IMAGE, image);
     }
-    ~Bench()
-    {
+    ~Bench() {
         shell->Destroy();
         std::remove(IMAGE.c_str());
         std::remove(SAVED.c_str());
     }
-    void command(int id)
-    {
+    void command(int id) {
         wxCommandEvent event(wxEVT_BUTTON, id);
         event.SetEventObject(shell);
         shell->GetEventHandler()->ProcessEvent(event);
@@ -83,19 +77,16 @@ struct Bench {
 
 Bench* bench = nullptr;
 
-void loadFrame(benchmark::State& state)
-{
+void loadFrame(benchmark::State& state) {
     bench->hook.path = IMAGE;
     for (auto _ : state) {
         bench->command(w::_Shell::ID_LOAD_FILE_BUTTON);
-        if (bench->shell->hexEditor->data.size() != SIZE)
-            state.SkipWithError("load failed");
+        if (bench->shell->hexEditor->data.size() != SIZE) state.SkipWithError("load failed");
     }
     state.SetBytesProcessed(state.iterations() * SIZE);
 }
 
-void loadLayer(benchmark::State& state)
-{
+void loadLayer(benchmark::State& state) {
     for (auto _ : state) {
         u::_PagedBuffer buffer(std::vector<int>{0xFF}, 0);
         if (u::createDataFile(DATA_FILE_TYPE_INTEL_HEX)->read(IMAGE, buffer) != DATA_FILE_OK || buffer.size() != SIZE)
@@ -104,18 +95,15 @@ void loadLayer(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * SIZE);
 }
 
-void saveFrame(benchmark::State& state)
-{
+void saveFrame(benchmark::State& state) {
     bench->hook.path = IMAGE;
     bench->command(w::_Shell::ID_LOAD_FILE_BUTTON);
     bench->hook.path = SAVED;
-    for (auto _ : state)
-        bench->command(w::_Shell::ID_SAVE_FILE_BUTTON);
+    for (auto _ : state) bench->command(w::_Shell::ID_SAVE_FILE_BUTTON);
     state.SetBytesProcessed(state.iterations() * SIZE);
 }
 
-void saveLayer(benchmark::State& state)
-{
+void saveLayer(benchmark::State& state) {
     u::_PagedBuffer buffer(std::vector<int>{0xFF}, 0);
     u::createDataFile(DATA_FILE_TYPE_INTEL_HEX)->read(IMAGE, buffer);
     for (auto _ : state) {
@@ -132,8 +120,7 @@ BENCHMARK(saveFrame)->Name("save/frame")->Unit(benchmark::kMillisecond)->Iterati
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     wxApp::SetInstance(new wxApp);
     int wxArgc = 1;

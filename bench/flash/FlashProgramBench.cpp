@@ -105,7 +105,7 @@ std::vector<Frame> framesOf(const Case& c, std::uint64_t maxTransfer) {
             frames.push_back({1, c.eraseSeconds});  // chip erase
         }
         for (std::uint64_t p = 0; p < pages; ++p) {
-            frames.push_back({1});                                           // WREN
+            frames.push_back({1});                                               // WREN
             frames.push_back({1 + c.addressBytes + c.pageSize, c.pageSeconds});  // page program
         }
         const std::uint64_t header = 1 + c.addressBytes;  // READ and its address
@@ -115,7 +115,7 @@ std::vector<Frame> framesOf(const Case& c, std::uint64_t maxTransfer) {
     } else {
         for (std::uint64_t p = 0; p < pages; ++p)
             frames.push_back({1 + c.addressBytes + c.pageSize, c.pageSeconds});  // address, word address, page
-        frames.push_back({1 + c.addressBytes});  // the read pointer
+        frames.push_back({1 + c.addressBytes});                                  // the read pointer
         const std::uint64_t chunk = std::min(maxTransfer, c.capacity);
         for (std::uint64_t done = 0; done < c.capacity; done += chunk)
             frames.push_back({1 + std::min(chunk, c.capacity - done)});  // address, then the bytes
@@ -158,7 +158,8 @@ Floors floorsOf(const Case& c) {
 
 void programVerify(benchmark::State& state, const Case& c) {
     FlashBench bench(BENCH);
-    if (!bench.loadParts(TEST_PARTS) || !bench.loadParts(libraryI2cParts()) || !bench.select(c.part, c.kHz, {c.adapter})) {
+    if (!bench.loadParts(TEST_PARTS) || !bench.loadParts(libraryI2cParts()) ||
+        !bench.select(c.part, c.kHz, {c.adapter})) {
         state.SkipWithError("the part could not be selected");
         return;
     }
@@ -197,10 +198,22 @@ void programVerify(benchmark::State& state, const Case& c) {
     state.counters["cpu_ms_per_MiB"] = cpuSeconds / runs * 1000.0 / mebibytes;
 }
 
-BENCHMARK_CAPTURE(programVerify, nor16m_tamsel, NOR_TAMSEL)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(programVerify, nor16m_velkin, NOR_VELKIN)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(programVerify, eeprom24c256_velkin, EEPROM256_I2C)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(programVerify, eeprom24c64_velkin, EEPROM64_I2C)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(programVerify, nor16m_tamsel, NOR_TAMSEL)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(programVerify, nor16m_velkin, NOR_VELKIN)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(programVerify, eeprom24c256_velkin, EEPROM256_I2C)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(programVerify, eeprom24c64_velkin, EEPROM64_I2C)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

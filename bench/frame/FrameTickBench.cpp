@@ -29,28 +29,24 @@ constexpr int TOTAL = 1 << 20;
 // Shows progress on the gauges the way the windowing user interface does.
 class TickGui : public w::_Gui {
 public:
-    void onOperationBegin(int adapter, DataProgramState state, int total) override
-    {
+    void onOperationBegin(int adapter, DataProgramState state, int total) override {
         shell->setGaugeRange(adapter, state, total);
     }
-    void onOperationProgress(int adapter, DataProgramState, int, int done) override
-    {
+    void onOperationProgress(int adapter, DataProgramState, int, int done) override {
         shell->setGaugeProgress(done, adapter, "Writing");
     }
 };
 
 struct Bench {
-    Bench()
-    {
+    Bench() {
         shell = new w::_Shell(nullptr);
         shell->gui = &gui;
         gui.shell = shell;
         gui.sigGetProgress.connect([this](TickGui::ProgressLists* out) { *out = lists; });
         gui.sigConfigureAdapter.connect([](int) { return true; });
         // As the application wires the user interface's own notifications.
-        gui.sigOperationBegin.connect([this](int adapter, DataProgramState state, int total) {
-            gui.onOperationBegin(adapter, state, total);
-        });
+        gui.sigOperationBegin.connect(
+            [this](int adapter, DataProgramState state, int total) { gui.onOperationBegin(adapter, state, total); });
         gui.sigOperationProgress.connect([this](int adapter, DataProgramState state, int total, int done) {
             gui.onOperationProgress(adapter, state, total, done);
         });
@@ -73,16 +69,14 @@ struct Bench {
         tick();  // the begin markers
         settle();
     }
-    ~Bench()
-    {
+    ~Bench() {
         gui.shell = nullptr;
         shell->Destroy();
         settle();
     }
 
     // Lets the event loop run, so that GTK paints what is due.
-    void settle()
-    {
+    void settle() {
         for (int round = 0; round < 20; ++round) {
             wxTheApp->Yield(true);
             wxTheApp->ProcessIdle();
@@ -90,21 +84,17 @@ struct Bench {
         }
     }
 
-    void tick()
-    {
+    void tick() {
         wxTimerEvent event(shell->progressTimer);
         shell->GetEventHandler()->ProcessEvent(event);
     }
 
-    void advance(int by)
-    {
-        for (auto& list : lists)
-            list[2] = (list[2] + by) % TOTAL;
+    void advance(int by) {
+        for (auto& list : lists) list[2] = (list[2] + by) % TOTAL;
     }
 
     // The gauge paints that one tick brings about.
-    long paintsAfterOneTick(int by)
-    {
+    long paintsAfterOneTick(int by) {
         settle();
         paints = 0;
         advance(by);
@@ -121,8 +111,7 @@ struct Bench {
 
 Bench* bench = nullptr;
 
-void tickWithChange(benchmark::State& state)
-{
+void tickWithChange(benchmark::State& state) {
     for (auto _ : state) {
         bench->advance(4096);
         bench->tick();
@@ -130,11 +119,9 @@ void tickWithChange(benchmark::State& state)
     state.counters["paints"] = static_cast<double>(bench->paintsAfterOneTick(4096));
 }
 
-void tickWithoutChange(benchmark::State& state)
-{
+void tickWithoutChange(benchmark::State& state) {
     bench->tick();
-    for (auto _ : state)
-        bench->tick();
+    for (auto _ : state) bench->tick();
     state.counters["paints"] = static_cast<double>(bench->paintsAfterOneTick(0));
 }
 
@@ -143,8 +130,7 @@ BENCHMARK(tickWithoutChange)->Name("tick/steady");
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     wxApp::SetInstance(new wxApp);
     int wxArgc = 1;

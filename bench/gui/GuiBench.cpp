@@ -32,8 +32,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int ADAPTERS = 4;
 constexpr int TOTAL = 1 << 20;
 
-void settle()
-{
+void settle() {
     for (int round = 0; round < 10; ++round) {
         wxTheApp->Yield(true);
         wxTheApp->ProcessIdle();
@@ -43,8 +42,7 @@ void settle()
 
 // A user interface with its frame and four adapters on answering signals.
 struct Fixture {
-    Fixture()
-    {
+    Fixture() {
         shell = new w::_Shell(nullptr);
         shell->gui = &gui;
         gui.shell = shell;
@@ -74,15 +72,13 @@ struct Fixture {
         shell->Show();
         settle();
     }
-    ~Fixture()
-    {
+    ~Fixture() {
         gui.shell = nullptr;
         shell->Destroy();
         settle();
     }
 
-    void clearLog()
-    {
+    void clearLog() {
         shell->logList->DeleteAllItems();
         gui.clearLog();
     }
@@ -94,29 +90,24 @@ struct Fixture {
 
 Fixture* fixture = nullptr;
 
-void appendThousand(benchmark::State& state, int before)
-{
+void appendThousand(benchmark::State& state, int before) {
     for (auto _ : state) {
         state.PauseTiming();
         fixture->clearLog();
-        for (int k = 0; k < before; ++k)
-            fixture->gui.log("Adapter 1: Write succeeded.", SEVERITY_NONE);
+        for (int k = 0; k < before; ++k) fixture->gui.log("Adapter 1: Write succeeded.", SEVERITY_NONE);
         state.ResumeTiming();
-        for (int k = 0; k < 1000; ++k)
-            fixture->gui.log("Adapter 2: Write failed.", SEVERITY_ERROR);
+        for (int k = 0; k < 1000; ++k) fixture->gui.log("Adapter 2: Write failed.", SEVERITY_ERROR);
     }
     state.counters["rows"] = static_cast<double>(fixture->shell->logList->GetItemCount());
     state.counters["per_entry"] = benchmark::Counter(1000.0 * static_cast<double>(state.iterations()),
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     fixture->clearLog();
 }
 
-void pollFourAdapters(benchmark::State& state)
-{
+void pollFourAdapters(benchmark::State& state) {
     fixture->gui.pollProgress();  // the begin markers
     for (auto _ : state) {
-        for (auto& list : fixture->lists)
-            list[2] = (list[2] + 4096) % TOTAL;
+        for (auto& list : fixture->lists) list[2] = (list[2] + 4096) % TOTAL;
         fixture->gui.pollProgress();
     }
 }
@@ -124,16 +115,14 @@ void pollFourAdapters(benchmark::State& state)
 // Records when the splash hands over to the main window.
 class StartupGui : public w::_Gui {
 public:
-    void showMainWindow(bool show) override
-    {
+    void showMainWindow(bool show) override {
         shownAt = Clock::now();
         w::_Gui::showMainWindow(show);
     }
     Clock::time_point shownAt{};
 };
 
-void startup(benchmark::State& state)
-{
+void startup(benchmark::State& state) {
     double frameMs = 0;
     for (auto _ : state) {
         StartupGui gui;
@@ -159,8 +148,7 @@ BENCHMARK(startup)->Name("startup/main-window")->Iterations(3)->UseManualTime()-
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     wxApp::SetInstance(new wxApp);
     int wxArgc = 1;

@@ -8,8 +8,7 @@ namespace {
 constexpr std::size_t INITIAL_BUFFER_CAPACITY = 1024;
 }
 
-_Device::_Device()
-{
+_Device::_Device() {
     writeData.reserve(INITIAL_BUFFER_CAPACITY);
     readBuffer.reserve(INITIAL_BUFFER_CAPACITY);
 }
@@ -23,8 +22,7 @@ void _Device::setPullups(bool) {}
 void _Device::beginBatch() {}
 void _Device::commitBatch() {}
 
-void _Device::raiseDisconnect(int status)
-{
+void _Device::raiseDisconnect(int status) {
     const std::string message = statusText(status) + "; adapter disconnected.";
     close();
     throw _DisconnectException(message, SEVERITY_ERROR);

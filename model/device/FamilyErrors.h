@@ -17,7 +17,7 @@ struct _FamilyErrors {
     int noDriver;                             // no adapter driver: a search finds nothing
     int incompatibleDevice;                   // an adapter whose firmware and library do not match
     int versionStillValid;                    // besides 0, a version query's answer that filled the record
-    int incompatibleLibrary;                  // the library refusing this program (LIB_ERROR_INCOMPATIBLE where it has no status of its own)
+    int incompatibleLibrary;  // the library refusing this program (LIB_ERROR_INCOMPATIBLE where it has no status of its own)
 
     // The library's own text for a status, unchanged; empty when it has none.
     std::string libraryText(int status) const;

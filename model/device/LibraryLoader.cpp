@@ -6,17 +6,13 @@
 namespace orvanta::kestrane::gui::model::device::_ {
 
 _LibraryLoader::_LibraryLoader(const char* fileName, std::uint16_t requiredVersion)
-    : fileName(fileName), requiredVersion(requiredVersion)
-{
-}
+    : fileName(fileName), requiredVersion(requiredVersion) {}
 
-void* _LibraryLoader::resolve(const char* exportName, int* status)
-{
+void* _LibraryLoader::resolve(const char* exportName, int* status) {
     void* library = module.load(std::memory_order_acquire);
     if (library == nullptr) {
         library = loadChecked(status);
-        if (library == nullptr)
-            return nullptr;
+        if (library == nullptr) return nullptr;
     }
     void* address = platform::findSymbol(library, exportName);
     if (address == nullptr) {
@@ -27,11 +23,9 @@ void* _LibraryLoader::resolve(const char* exportName, int* status)
     return address;
 }
 
-void* _LibraryLoader::loadChecked(int* status)
-{
+void* _LibraryLoader::loadChecked(int* status) {
     std::lock_guard<std::mutex> lock(loadMutex);
-    if (void* library = module.load(std::memory_order_acquire))
-        return library;
+    if (void* library = module.load(std::memory_order_acquire)) return library;
 
     // Only the folder of our own executable: a library found through the
     // system's search order could be anybody's.

@@ -51,8 +51,7 @@ template <typename Result, typename... Args>
 struct _ExportCall<Result(Args...)> {
     using Function = Result (*)(Args...);
 
-    static Result call(std::atomic<Function>& cache, _LibraryLoader& loader, const char* name, Args... args)
-    {
+    static Result call(std::atomic<Function>& cache, _LibraryLoader& loader, const char* name, Args... args) {
         Function function = cache.load(std::memory_order_acquire);
         if (function == nullptr) {
             int status = 0;
@@ -73,8 +72,7 @@ struct _ExportCall<Result(Args...)> {
 // own signature. The wrapper itself is the template argument, so each wrapper
 // keeps its own cached address.
 template <auto& Wrapper, typename... Args>
-auto callExport(_LibraryLoader& loader, const char* name, Args... args)
-{
+auto callExport(_LibraryLoader& loader, const char* name, Args... args) {
     using Call = _ExportCall<std::remove_reference_t<decltype(Wrapper)>>;
     static std::atomic<typename Call::Function> cache{nullptr};
     return Call::call(cache, loader, name, args...);

@@ -14,10 +14,10 @@ namespace orvanta::kestrane::gui::model::device::_ {
 // is passed on with the library's own text for it.
 enum TqStatus : int {
     TQ_OK = 0,
-    TQ_UNABLE_TO_LOAD_DRIVER = -2,   // no adapter driver, so no adapters
-    TQ_INCOMPATIBLE_DEVICE = -5,     // an adapter whose firmware and library do not match
-    TQ_INCOMPATIBLE_LIBRARY = -6,    // the library refuses to serve this program
-    TQ_INVALID_HANDLE = -10,         // a version query of handle 0 still fills the library's version
+    TQ_UNABLE_TO_LOAD_DRIVER = -2,  // no adapter driver, so no adapters
+    TQ_INCOMPATIBLE_DEVICE = -5,    // an adapter whose firmware and library do not match
+    TQ_INCOMPATIBLE_LIBRARY = -6,   // the library refuses to serve this program
+    TQ_INVALID_HANDLE = -10,        // a version query of handle 0 still fills the library's version
 };
 
 constexpr std::uint16_t TQ_REQUIRED_LIBRARY_VERSION = 0x0300;

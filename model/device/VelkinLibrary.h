@@ -66,12 +66,12 @@ int vk_i2c_bitrate(int handle, int kHz);
 int vk_spi_bitrate(int handle, int kHz);
 int vk_spi_configure(int handle, int polarity, int phase, int bitorder);
 int vk_spi_master_ss_polarity(int handle, int polarity);
-int vk_spi_write(int handle, std::uint16_t outCount, const std::uint8_t* dataOut,
-                 std::uint16_t inCount, std::uint8_t* dataIn);
-int vk_i2c_write_ext(int handle, std::uint16_t slaveAddress, int flags, std::uint16_t count,
-                     const std::uint8_t* data, std::uint16_t* written);
-int vk_i2c_read_ext(int handle, std::uint16_t slaveAddress, int flags, std::uint16_t count,
-                    std::uint8_t* data, std::uint16_t* received);
+int vk_spi_write(int handle, std::uint16_t outCount, const std::uint8_t* dataOut, std::uint16_t inCount,
+                 std::uint8_t* dataIn);
+int vk_i2c_write_ext(int handle, std::uint16_t slaveAddress, int flags, std::uint16_t count, const std::uint8_t* data,
+                     std::uint16_t* written);
+int vk_i2c_read_ext(int handle, std::uint16_t slaveAddress, int flags, std::uint16_t count, std::uint8_t* data,
+                    std::uint16_t* received);
 int vk_i2c_pullup(int handle, std::uint8_t pullups);
 
 }  // namespace orvanta::kestrane::gui::model::device::_

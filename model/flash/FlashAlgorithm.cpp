@@ -79,8 +79,7 @@ std::size_t _FlashAlgorithm::appendSlot(std::vector<int>* progress) {
 
 void _FlashAlgorithm::setSlot(std::vector<int>* progress, std::size_t position, std::int64_t value) {
     if (!progress) return;
-    const std::int64_t clamped =
-        std::clamp<std::int64_t>(value, 0, std::numeric_limits<int>::max());
+    const std::int64_t clamped = std::clamp<std::int64_t>(value, 0, std::numeric_limits<int>::max());
     model->setProgressSlot(progress, position, static_cast<int>(clamped));
 }
 

@@ -62,10 +62,8 @@ int _FlashModel::loadPartFile(const std::string& path) {
     try {
         const fs::path file(path);
         std::error_code error;
-        if (!fs::exists(file, error))
-            throw _Exception("Error loading file: file does not exist.", SEVERITY_ERROR);
-        if (fs::is_directory(file, error))
-            throw _Exception("Error loading file: path is a directory.", SEVERITY_ERROR);
+        if (!fs::exists(file, error)) throw _Exception("Error loading file: file does not exist.", SEVERITY_ERROR);
+        if (fs::is_directory(file, error)) throw _Exception("Error loading file: path is a directory.", SEVERITY_ERROR);
         if (fs::is_symlink(file, error))
             throw _Exception("Error loading file: path is a symbolic link.", SEVERITY_ERROR);
         const std::uintmax_t size = fs::file_size(file, error);
@@ -372,10 +370,10 @@ void _FlashModel::finishList(const Work& work) {
         std::lock_guard<std::mutex> lock(progressMutex);
         std::vector<int>& list = *work.list;
         // An algorithm that failed by an exception leaves its phase open.
-        const auto marker = std::find_if(list.rbegin(), list.rend(), [](int code) {
-            return isBeginMarker(code) || isEndMarker(code);
-        });
-        if (marker != list.rend() && isBeginMarker(*marker)) list.insert(list.end(), {*marker + 1, FLASH_STATUS_FAILED});
+        const auto marker =
+            std::find_if(list.rbegin(), list.rend(), [](int code) { return isBeginMarker(code) || isEndMarker(code); });
+        if (marker != list.rend() && isBeginMarker(*marker))
+            list.insert(list.end(), {*marker + 1, FLASH_STATUS_FAILED});
     }
     removeRunning(1);
     std::lock_guard<std::mutex> lock(progressMutex);
@@ -445,7 +443,8 @@ void _FlashModel::readWorker(const Work& work, std::uint32_t start, std::uint32_
     try {
         int status = FLASH_STATUS_FAILED;
         if (workerCheckTarget(work))
-            status = runAlgorithm(work, [&] { return work.algorithm->read(start, length, out, work.list, work.index); });
+            status =
+                runAlgorithm(work, [&] { return work.algorithm->read(start, length, out, work.list, work.index); });
         appendProgress(work.list, {PROGRAM_STATE_READ_END, status});
     } catch (const std::exception& error) {
         reportUnexpected(*this, error, work.index);

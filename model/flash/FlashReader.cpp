@@ -15,9 +15,7 @@ namespace {
 
 using data::_::_Exception;
 
-bool isBlank(unsigned char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 std::string lowerAscii(std::string text) {
     for (char& c : text)
@@ -48,7 +46,10 @@ struct Field {
 };
 
 Field text(const char* name, std::string _FlashDevice::*member) {
-    return {name, [member](_FlashDevice& d, const std::string& v) { d.*member = v; return true; }};
+    return {name, [member](_FlashDevice& d, const std::string& v) {
+                d.*member = v;
+                return true;
+            }};
 }
 
 template <typename T>
@@ -180,10 +181,14 @@ bool _FlashReader::parseBoolean(const std::string& text, bool& value) {
 
 bool _FlashReader::parseAlgorithm(const std::string& text, DeviceAlgorithm& value) {
     const std::string lower = lowerAscii(text);
-    if (lower == "i2c eeprom") value = DEVICE_ALGORITHM_I2C_EEPROM;
-    else if (lower == "spi eeprom") value = DEVICE_ALGORITHM_SPI_EEPROM;
-    else if (lower == "spi flash") value = DEVICE_ALGORITHM_SPI_FLASH;
-    else return false;
+    if (lower == "i2c eeprom")
+        value = DEVICE_ALGORITHM_I2C_EEPROM;
+    else if (lower == "spi eeprom")
+        value = DEVICE_ALGORITHM_SPI_EEPROM;
+    else if (lower == "spi flash")
+        value = DEVICE_ALGORITHM_SPI_FLASH;
+    else
+        return false;
     return true;
 }
 
@@ -260,9 +265,10 @@ int _FlashReader::readFile(std::string path, PartDatabase& database) {
     const std::string fileName = std::filesystem::path(path).filename().string();
     tinyxml2::XMLDocument document(true, tinyxml2::COLLAPSE_WHITESPACE);
     if (document.LoadFile(path.c_str()) != tinyxml2::XML_SUCCESS)
-        throw _Exception("Unable to load memory part file:\n" + fileName +
-                             ".\n\nPlease check the file location, read permissions, and the XML formatting of the file.",
-                         SEVERITY_ERROR);
+        throw _Exception(
+            "Unable to load memory part file:\n" + fileName +
+                ".\n\nPlease check the file location, read permissions, and the XML formatting of the file.",
+            SEVERITY_ERROR);
     const tinyxml2::XMLElement* devices = document.FirstChildElement("devices");
     if (!devices)
         throw _Exception("File syntax error in file:\n" + fileName + ".\n\nFile does not contain a <devices> node.",

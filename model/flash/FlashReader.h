@@ -15,9 +15,9 @@ namespace orvanta::kestrane::gui::model::flash::_ {
 // Limits a part must keep besides "not zero", so that no part file can drive
 // a huge allocation, a wrapping address, a transfer no adapter can carry, an
 // undefined shift or an overflowing wait.
-constexpr std::int32_t PART_MAXIMUM_CAPACITY = 0x10000000;   // 256 MiB (2 Gbit)
-constexpr std::int32_t PART_MAXIMUM_TRANSFER = 3072;         // the smallest adapter transfer limit
-constexpr std::int32_t PART_MAXIMUM_WAIT_TIME = 60000000;    // 60 s for one page, sector or status write
+constexpr std::int32_t PART_MAXIMUM_CAPACITY = 0x10000000;  // 256 MiB (2 Gbit)
+constexpr std::int32_t PART_MAXIMUM_TRANSFER = 3072;        // the smallest adapter transfer limit
+constexpr std::int32_t PART_MAXIMUM_WAIT_TIME = 60000000;   // 60 s for one page, sector or status write
 constexpr std::uint8_t PART_MAXIMUM_ADDRESS_WIDTH = 4;
 constexpr std::uint8_t PART_MAXIMUM_I2C_ADDRESS_WIDTH = 3;
 

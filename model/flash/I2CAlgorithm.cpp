@@ -48,16 +48,15 @@ int _I2CAlgorithm::erase(std::uint32_t start, std::uint32_t length, std::vector<
     return program(start, std::string(length, '\0'), true, progress, index, true);
 }
 
-int _I2CAlgorithm::program(std::uint32_t start, const std::string& data, bool, std::vector<int>* progress,
-                           int index, bool asErase) {
+int _I2CAlgorithm::program(std::uint32_t start, const std::string& data, bool, std::vector<int>* progress, int index,
+                           bool asErase) {
     const std::uint64_t end = std::uint64_t{start} + data.size();
     // The part needs writeTime after a page; the adapter's own transfer time
     // covers the rest, so the wait is shortened.
-    const std::int64_t wait =
-        std::max<std::int64_t>(0, std::int64_t{part->writeTime} * 1000 - I2C_WAIT_SHORTENING_NS);
+    const std::int64_t wait = std::max<std::int64_t>(0, std::int64_t{part->writeTime} * 1000 - I2C_WAIT_SHORTENING_NS);
 
-    appendCodes(progress, {asErase ? PROGRAM_STATE_ERASE_BEGIN : PROGRAM_STATE_WRITE_BEGIN,
-                           static_cast<int>(data.size())});
+    appendCodes(progress,
+                {asErase ? PROGRAM_STATE_ERASE_BEGIN : PROGRAM_STATE_WRITE_BEGIN, static_cast<int>(data.size())});
     const std::size_t slot = appendSlot(progress);
 
     int status = FLASH_STATUS_SUCCESS;
@@ -117,7 +116,8 @@ int _I2CAlgorithm::read(std::uint32_t start, std::uint32_t length, std::string* 
             std::uint64_t n = std::min(end - a, I2C_READ_CHUNK);
             if (part->pageShift != 0 && shift < 32) {
                 // A chunk stops at the end of its block: the next block has its own slave address.
-                if ((a >> shift) != ((a + n) >> shift)) n = (std::uint64_t{1} << shift) - (a % (std::uint64_t{1} << shift));
+                if ((a >> shift) != ((a + n) >> shift))
+                    n = (std::uint64_t{1} << shift) - (a % (std::uint64_t{1} << shift));
                 const auto address = static_cast<std::uint32_t>(a);
                 if (blockOf(address) != lastBlock) {
                     model->sigSetSlaveAddress(slaveAddressOf(address), index);

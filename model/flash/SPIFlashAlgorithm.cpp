@@ -49,8 +49,7 @@ std::int64_t erasePoll(std::int64_t raw) { return raw <= 1000000 ? 0 : std::min(
 }  // namespace
 
 _SPIFlashAlgorithm::_SPIFlashAlgorithm(const _FlashDevice* part, _FlashModel* model)
-    : _FlashAlgorithm(part, model),
-      readStatusCommand{static_cast<char>(part->readStatusRegisterInstruction), '\0'},
+    : _FlashAlgorithm(part, model), readStatusCommand{static_cast<char>(part->readStatusRegisterInstruction), '\0'},
       writeEnableCommand(1, static_cast<char>(part->writeEnableInstruction)),
       writeStatusEnableCommand(1, static_cast<char>(part->writeStatusRegisterEnableInstruction)) {}
 
@@ -144,9 +143,8 @@ void _SPIFlashAlgorithm::enableWrite(int index) {
     }
 }
 
-void _SPIFlashAlgorithm::waitWhileBusy(int index, std::int64_t poll, std::uint64_t timeout,
-                                       std::vector<int>* progress, std::size_t slot, std::int64_t step,
-                                       std::int64_t cap) {
+void _SPIFlashAlgorithm::waitWhileBusy(int index, std::int64_t poll, std::uint64_t timeout, std::vector<int>* progress,
+                                       std::size_t slot, std::int64_t step, std::int64_t cap) {
     const bool polling = statusPolling();
     if (!progress && !polling) {
         // Nothing to ask the part: sleep the time-out away, slice by slice.
@@ -164,7 +162,9 @@ void _SPIFlashAlgorithm::waitWhileBusy(int index, std::int64_t poll, std::uint64
     poll = std::max<std::int64_t>(poll, 0);
     timeout = std::max(timeout, MINIMUM_POLLED_TIMEOUT_US);
     const std::int64_t t0 = nowMicroseconds();
-    auto timedOut = [&] { return static_cast<std::uint64_t>(std::max<std::int64_t>(0, nowMicroseconds() - t0)) > timeout; };
+    auto timedOut = [&] {
+        return static_cast<std::uint64_t>(std::max<std::int64_t>(0, nowMicroseconds() - t0)) > timeout;
+    };
 
     if (cancelRequested) return;
     std::int64_t done = 0;
@@ -248,7 +248,8 @@ int _SPIFlashAlgorithm::erase(std::uint32_t start, std::uint32_t length, std::ve
         timeout = static_cast<std::uint64_t>(part->eraseAllTime) * (polling ? 5 : 1);
         poll = erasePoll(std::int64_t{part->eraseAllTime} * 1000 / 64);
     } else {
-        if (sector == 0) throw _FlashException("Device erase size is 0.  There is an error in the device specification.");
+        if (sector == 0)
+            throw _FlashException("Device erase size is 0.  There is an error in the device specification.");
         if (part->addressWidth == 0)
             throw _FlashException("Device address size is 0.  There is an error in the device specification.");
         base = start - start % sector;
@@ -302,8 +303,8 @@ int _SPIFlashAlgorithm::erase(std::uint32_t start, std::uint32_t length, std::ve
     return status;
 }
 
-int _SPIFlashAlgorithm::read(std::uint32_t start, std::uint32_t length, std::string* out,
-                             std::vector<int>* progress, int index) {
+int _SPIFlashAlgorithm::read(std::uint32_t start, std::uint32_t length, std::string* out, std::vector<int>* progress,
+                             int index) {
     if (!out) return FLASH_STATUS_FAILED;
     const std::uint64_t header = std::uint64_t{part->addressWidth} + 1 + part->readDummyBytes;
     out->reserve(out->size() + length);
@@ -366,16 +367,16 @@ int _SPIFlashAlgorithm::read(std::uint32_t start, std::uint32_t length, std::str
     return status;
 }
 
-int _SPIFlashAlgorithm::program(std::uint32_t start, const std::string& data, bool noErase,
-                                std::vector<int>* progress, int index, bool asErase) {
+int _SPIFlashAlgorithm::program(std::uint32_t start, const std::string& data, bool noErase, std::vector<int>* progress,
+                                int index, bool asErase) {
     const std::uint64_t end = std::uint64_t{start} + data.size();
     if (!noErase && part->eraseBeforeWrite && part->deviceAlgorithm == DEVICE_ALGORITHM_SPI_FLASH) {
         const int erased = erase(start, static_cast<std::uint32_t>(data.size()), progress, index);
         if (erased != FLASH_STATUS_SUCCESS) return erased;
     }
 
-    appendCodes(progress, {asErase ? PROGRAM_STATE_ERASE_BEGIN : PROGRAM_STATE_WRITE_BEGIN,
-                           static_cast<int>(data.size())});
+    appendCodes(progress,
+                {asErase ? PROGRAM_STATE_ERASE_BEGIN : PROGRAM_STATE_WRITE_BEGIN, static_cast<int>(data.size())});
     const std::size_t slot = appendSlot(progress);
     if (part->writeSize <= 0)
         throw _FlashException("Device write size is 0.  This is an error in the device specification file.");
@@ -394,7 +395,8 @@ int _SPIFlashAlgorithm::program(std::uint32_t start, const std::string& data, bo
         while (!cancelRequested && a < end) {
             const std::uint64_t chunkEnd = std::min(pageEnd, end);
             const auto address = static_cast<std::uint32_t>(a);
-            std::string bytes = data.substr(static_cast<std::size_t>(a - start), static_cast<std::size_t>(chunkEnd - a));
+            std::string bytes =
+                data.substr(static_cast<std::size_t>(a - start), static_cast<std::size_t>(chunkEnd - a));
 
             // Through the write buffer the whole page is written from the buffer,
             // so a partial page is completed with what the page holds now.

@@ -50,8 +50,7 @@ std::string hexBytes(const std::uint8_t* data, std::size_t count, std::size_t ma
     return out;
 }
 
-Adapter::Adapter(const AdapterConfig& config)
-    : config_(config) {
+Adapter::Adapter(const AdapterConfig& config) : config_(config) {
     inUseElsewhere = config.inUse;
     serialOnOpen = config.serialOnOpen;
     unplugAfterCalls = config.unplugAfterCalls;
@@ -110,9 +109,7 @@ void Adapter::replug() {
     push(busTrace_, "replugged");
 }
 
-bool Adapter::chipVisible(const Slot& slot) const {
-    return power_ && !slot.config.absent && !unplugged_;
-}
+bool Adapter::chipVisible(const Slot& slot) const { return power_ && !slot.config.absent && !unplugged_; }
 
 void Adapter::setPower(bool on) {
     if (on == power_) return;
@@ -174,8 +171,10 @@ void Adapter::updateSelects() {
         bool selected = chipVisible(slot) && oe_ && (asserted != bool(ssActiveHigh));
         if (selected == slot.selected) continue;
         slot.selected = selected;
-        if (selected) spi->select();
-        else spi->deselect();
+        if (selected)
+            spi->select();
+        else
+            spi->deselect();
     }
 }
 
@@ -263,11 +262,12 @@ int Adapter::i2cWrite(std::uint16_t address, int flags, const std::uint8_t* data
         ++*moved;
         return true;
     });
-    if (status != I2C_OK || !(flags & 0x04)) i2cStop();
-    else i2cHeld_ = true;
+    if (status != I2C_OK || !(flags & 0x04))
+        i2cStop();
+    else
+        i2cHeld_ = true;
     std::string bytes = hexBytes(data, std::size_t(*moved));
-    push(busTrace_, std::string(head) + bytes + (bytes.empty() ? "" : " ") +
-                        (status == I2C_OK ? "ACK" : "DATA-NACK"));
+    push(busTrace_, std::string(head) + bytes + (bytes.empty() ? "" : " ") + (status == I2C_OK ? "ACK" : "DATA-NACK"));
     return status;
 }
 
@@ -290,8 +290,10 @@ int Adapter::i2cRead(std::uint16_t address, int flags, std::uint8_t* data, int c
         return true;
     });
     *moved = count;
-    if (!(flags & 0x04)) i2cStop();
-    else i2cHeld_ = true;
+    if (!(flags & 0x04))
+        i2cStop();
+    else
+        i2cHeld_ = true;
     push(busTrace_, std::string(head) + "ACK");
     return I2C_OK;
 }
@@ -311,8 +313,8 @@ void Adapter::pace(std::chrono::nanoseconds modelled) {
 }
 
 void Adapter::roundTrip() {
-    std::chrono::nanoseconds latency = config_.highSpeed ? std::chrono::microseconds(125)
-                                                         : std::chrono::microseconds(1000);
+    std::chrono::nanoseconds latency =
+        config_.highSpeed ? std::chrono::microseconds(125) : std::chrono::microseconds(1000);
     accounting_.latencyNs += std::uint64_t(latency.count());
     spend(latency);
 }
@@ -348,8 +350,8 @@ void Adapter::clearTraces() {
 namespace {
 
 [[noreturn]] void imageError(const Adapter::Slot& slot, const std::string& what) {
-    throw BenchError("bench line " + std::to_string(slot.config.line) + ": chip image '" +
-                     slot.config.imagePath + "' " + what);
+    throw BenchError("bench line " + std::to_string(slot.config.line) + ": chip image '" + slot.config.imagePath +
+                     "' " + what);
 }
 
 std::vector<std::uint8_t> readImage(const Adapter::Slot& slot) {
@@ -403,9 +405,7 @@ void Adapter::writeImages() {
         std::vector<std::uint8_t> bytes = slot.chip->peek(0, slot.chip->size());
         std::ofstream out(slot.config.imagePath, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        if (!out)
-            std::fprintf(stderr, "simulated bench: cannot write chip image %s\n",
-                         slot.config.imagePath.c_str());
+        if (!out) std::fprintf(stderr, "simulated bench: cannot write chip image %s\n", slot.config.imagePath.c_str());
     }
 }
 

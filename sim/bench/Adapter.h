@@ -34,7 +34,7 @@ enum I2cStatus { I2C_OK = 0, I2C_BUS_ERROR = 1, I2C_SLAVE_NACK = 3, I2C_DATA_NAC
 // One item of a Tamsel shift queue.
 struct QueueItem {
     enum Kind { Ss, Array, Oe, Delay } kind = Ss;
-    std::uint32_t value = 0;           // SS mask, OE flag, delay in ns
+    std::uint32_t value = 0;          // SS mask, OE flag, delay in ns
     std::vector<std::uint8_t> bytes;  // ARRAY
 };
 
@@ -43,7 +43,7 @@ public:
     struct Slot {
         ChipSlotConfig config;
         std::unique_ptr<Chip> chip;
-        bool selected = false;      // what the chip last saw of its slave select
+        bool selected = false;  // what the chip last saw of its slave select
         bool inI2cTransaction = false;
         std::uint64_t bytesOut = 0;  // bytes read out of the chip, for bit flips
     };
@@ -80,17 +80,17 @@ public:
     // SPI lines and settings.
     int spiMode = 0;
     int bitorder = 0;
-    int ssActiveHigh = 0;   // 0: lines active low (the normal case)
+    int ssActiveHigh = 0;  // 0: lines active low (the normal case)
     int spiKHz = 1000;
     int i2cKHz = 100;
-    int configured = 0;     // velkin subsystems: bit 0 SPI, bit 1 I2C
+    int configured = 0;  // velkin subsystems: bit 0 SPI, bit 1 I2C
     void setSsPolarity(int activeHigh);
     void setOutputEnable(bool on);
     bool outputEnable() const { return oe_; }
-    void setAssertedLines(std::uint8_t mask);   // bit n = line n asserted
+    void setAssertedLines(std::uint8_t mask);  // bit n = line n asserted
     std::uint8_t assertedLines() const { return asserted_; }
-    std::uint8_t exchange(std::uint8_t mosi);   // one byte, full duplex
-    std::vector<QueueItem> queue;               // tamsel: the handle's shift queue
+    std::uint8_t exchange(std::uint8_t mosi);  // one byte, full duplex
+    std::vector<QueueItem> queue;              // tamsel: the handle's shift queue
     // Resets lines and settings to their state after open (or close).
     void resetLines(bool oe);
 
@@ -108,8 +108,8 @@ public:
     void clockBytes(std::uint64_t count, std::uint64_t bitsPerByte, int kHz, PerByte&& perByte) {
         std::uint64_t sent = 0;
         while (sent < count) {
-            clock_->advance(std::chrono::nanoseconds(busNs(sent + 1, bitsPerByte, kHz) -
-                                                     busNs(sent, bitsPerByte, kHz)));
+            clock_->advance(
+                std::chrono::nanoseconds(busNs(sent + 1, bitsPerByte, kHz) - busNs(sent, bitsPerByte, kHz)));
             if (!perByte(sent++)) break;
         }
         accounting_.busBytes += sent;
@@ -152,7 +152,7 @@ private:
     bool power_ = true;
     bool oe_ = false;
     std::uint8_t asserted_ = 0;
-    bool i2cHeld_ = false;    // no STOP after the last transaction
+    bool i2cHeld_ = false;  // no STOP after the last transaction
     bool unplugged_ = false;
     int generation_ = 0;
     std::chrono::nanoseconds unplugAt_{0};  // on the clock

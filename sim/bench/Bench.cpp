@@ -54,8 +54,7 @@ Bench& Bench::instance() {
         } catch (const std::exception& e) {
             // Only a bench file names chip images, so only one can fail here.
             const char* path = std::getenv("KESTRANE_SIM_BENCH");
-            std::fprintf(stderr, "simulated bench: %s: %s: no adapters\n", path ? path : "default bench",
-                         e.what());
+            std::fprintf(stderr, "simulated bench: %s: %s: no adapters\n", path ? path : "default bench", e.what());
         }
         g_benchMade = true;
         return b;
@@ -144,9 +143,9 @@ std::string Bench::accountingLine() {
         if (!first) out << ',';
         first = false;
         out << "{\"serial\":" << adapter->config().serial << ",\"port\":" << adapter->config().port
-            << ",\"calls\":" << a.calls << ",\"busBytes\":" << a.busBytes
-            << ",\"busTimeNs\":" << a.busTimeNs() << ",\"latencyNs\":" << a.latencyNs
-            << ",\"transferNs\":" << a.transferNs << ",\"delayNs\":" << a.delayNs << '}';
+            << ",\"calls\":" << a.calls << ",\"busBytes\":" << a.busBytes << ",\"busTimeNs\":" << a.busTimeNs()
+            << ",\"latencyNs\":" << a.latencyNs << ",\"transferNs\":" << a.transferNs << ",\"delayNs\":" << a.delayNs
+            << '}';
     }
     out << "]}";
     return out.str();
@@ -170,8 +169,7 @@ void Bench::finish() {
         std::fprintf(stderr, "simulated bench: cannot append the accounting to %s\n", path);
 }
 
-HandleCall::HandleCall(int handle, const std::string& traceLine, int invalidHandleStatus,
-                       int lostStatus) {
+HandleCall::HandleCall(int handle, const std::string& traceLine, int invalidHandleStatus, int lostStatus) {
     Bench::Handle entry;
     if (handle <= 0 || !Bench::instance().findHandle(handle, &entry)) {
         status_ = invalidHandleStatus;
@@ -181,8 +179,10 @@ HandleCall::HandleCall(int handle, const std::string& traceLine, int invalidHand
     lock_ = std::unique_lock<std::mutex>(adapter_->mutex());
     setLastAdapterOfThread(adapter_);
     bool alive = adapter_->beginCall(traceLine);
-    if (!alive || entry.generation != adapter_->generation()) status_ = lostStatus;
-    else if (adapter_->openHandle != handle) status_ = invalidHandleStatus;
+    if (!alive || entry.generation != adapter_->generation())
+        status_ = lostStatus;
+    else if (adapter_->openHandle != handle)
+        status_ = invalidHandleStatus;
 }
 
 }  // namespace kestrane::sim

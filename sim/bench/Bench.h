@@ -29,7 +29,7 @@ public:
     // Replaces the whole bench; images of the old one are written back first.
     void load(const BenchConfig& config);
 
-    std::vector<std::shared_ptr<Adapter>> adapters();   // in port order
+    std::vector<std::shared_ptr<Adapter>> adapters();  // in port order
     std::shared_ptr<Adapter> byPort(int port);
     std::shared_ptr<Adapter> bySerial(std::uint32_t serial);
 

@@ -63,7 +63,7 @@ const char* defaultBenchText();
 // Library-wide constants of a family.
 std::uint16_t defaultFirmware(Family family);
 std::uint16_t defaultHardware(Family family);
-std::uint16_t requiredFirmware(Family family);   // lowest firmware the library accepts
+std::uint16_t requiredFirmware(Family family);        // lowest firmware the library accepts
 std::uint16_t lowestSoftwareAccepted(Family family);  // firmware's default requirement
 
 }  // namespace kestrane::sim

@@ -18,8 +18,8 @@ int enumerateAdapters(int count, std::uint16_t* ports, int idCount, std::uint32_
     return found;
 }
 
-int openAdapter(int port, std::uint16_t librarySoftware, const LibraryStatus& status,
-                bool outputEnable, const std::function<void(Adapter*)>& fillInfo) {
+int openAdapter(int port, std::uint16_t librarySoftware, const LibraryStatus& status, bool outputEnable,
+                const std::function<void(Adapter*)>& fillInfo) {
     auto adapter = Bench::instance().byPort(port);
     if (!adapter) return status.unableToOpen;
     std::lock_guard<std::mutex> lock(adapter->mutex());

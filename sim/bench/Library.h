@@ -23,8 +23,8 @@ int enumerateAdapters(int count, std::uint16_t* ports, int idCount, std::uint32_
 // Opens the adapter at port. fillInfo(adapter) writes the open record (also
 // for -5); librarySoftware is the library's own version. On success the
 // adapter's lines are reset (resetLines(outputEnable)) and the handle returned.
-int openAdapter(int port, std::uint16_t librarySoftware, const LibraryStatus& status,
-                bool outputEnable, const std::function<void(Adapter*)>& fillInfo);
+int openAdapter(int port, std::uint16_t librarySoftware, const LibraryStatus& status, bool outputEnable,
+                const std::function<void(Adapter*)>& fillInfo);
 
 // Closes any handle: 0 when it was open, invalidHandle otherwise.
 int closeAdapter(int handle, const LibraryStatus& status, bool outputEnableAfter);

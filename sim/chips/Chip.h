@@ -80,14 +80,14 @@ enum class ChipKind { I2cEeprom, SpiEeprom, SpiNorFlash, PageBufferedFlash };
 // to a kind are ignored by it.
 struct ChipConfig {
     ChipKind kind = ChipKind::SpiNorFlash;
-    std::string model;             // e.g. "24C256", "25LC640", "NOR16M", "PBF4M"
+    std::string model;  // e.g. "24C256", "25LC640", "NOR16M", "PBF4M"
     std::uint32_t sizeBytes = 0;
     std::uint32_t pageSize = 0;
-    int addressBytes = 0;          // I2C: 1 or 2; SPI: 1 to 4
+    int addressBytes = 0;  // I2C: 1 or 2; SPI: 1 to 4
     std::uint8_t i2cAddress = 0x50;
-    std::uint32_t jedecId = 0;     // NOR, page-buffered: the 3 bytes answered to 9F
+    std::uint32_t jedecId = 0;       // NOR, page-buffered: the 3 bytes answered to 9F
     std::uint8_t initialStatus = 0;  // e.g. BP bits set at start
-    bool ewsrVariant = false;      // NOR: status writes need 0x50 instead of WREN
+    bool ewsrVariant = false;        // NOR: status writes need 0x50 instead of WREN
     // I2C: lowest slave-address bit that carries the block number (the address
     // bits above the address bytes): 0 for 24C04/08/16, 24C1024 and 24M02
     // styles, 2 for the 1025 style.

@@ -11,9 +11,8 @@ namespace {
 
 constexpr std::uint32_t KiB = 1024;
 
-ChipConfig i2c(const char* model, std::uint32_t size, std::uint32_t page, int addressBytes,
-               std::uint8_t blockShift = 0, bool rollInBlock = false)
-{
+ChipConfig i2c(const char* model, std::uint32_t size, std::uint32_t page, int addressBytes, std::uint8_t blockShift = 0,
+               bool rollInBlock = false) {
     ChipConfig c;
     c.kind = ChipKind::I2cEeprom;
     c.model = model;
@@ -26,8 +25,7 @@ ChipConfig i2c(const char* model, std::uint32_t size, std::uint32_t page, int ad
     return c;
 }
 
-ChipConfig spiEeprom(const char* model, std::uint32_t size, std::uint32_t page, int addressBytes)
-{
+ChipConfig spiEeprom(const char* model, std::uint32_t size, std::uint32_t page, int addressBytes) {
     ChipConfig c;
     c.kind = ChipKind::SpiEeprom;
     c.model = model;
@@ -37,8 +35,7 @@ ChipConfig spiEeprom(const char* model, std::uint32_t size, std::uint32_t page, 
     return c;
 }
 
-ChipConfig nor(const char* model, std::uint32_t mbit, std::uint32_t jedec, int addressBytes = 3)
-{
+ChipConfig nor(const char* model, std::uint32_t mbit, std::uint32_t jedec, int addressBytes = 3) {
     ChipConfig c;
     c.kind = ChipKind::SpiNorFlash;
     c.model = model;
@@ -49,8 +46,7 @@ ChipConfig nor(const char* model, std::uint32_t mbit, std::uint32_t jedec, int a
     return c;
 }
 
-ChipConfig pbf(const char* model, std::uint32_t pages, std::uint32_t page, std::uint32_t jedec)
-{
+ChipConfig pbf(const char* model, std::uint32_t pages, std::uint32_t page, std::uint32_t jedec) {
     ChipConfig c;
     c.kind = ChipKind::PageBufferedFlash;
     c.model = model;
@@ -61,8 +57,7 @@ ChipConfig pbf(const char* model, std::uint32_t pages, std::uint32_t page, std::
     return c;
 }
 
-const std::vector<ChipConfig>& models()
-{
+const std::vector<ChipConfig>& models() {
     static const std::vector<ChipConfig> table = [] {
         std::vector<ChipConfig> t = {
             i2c("24C01", 128, 8, 1),
@@ -132,35 +127,27 @@ const std::vector<ChipConfig>& models()
     return table;
 }
 
-std::string upper(const std::string& text)
-{
+std::string upper(const std::string& text) {
     std::string u = text;
-    std::transform(u.begin(), u.end(), u.begin(),
-                   [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
+    std::transform(u.begin(), u.end(), u.begin(), [](unsigned char ch) { return static_cast<char>(std::toupper(ch)); });
     return u;
 }
 
 // 24LCnnn / 24AAnnn name the same 24Cnnn, 25LCnnn / 25AAnnn the same 25xnnn.
-std::string canonical(const std::string& model)
-{
+std::string canonical(const std::string& model) {
     std::string u = upper(model);
     for (const char* prefix : {"24LC", "24AA"})
-        if (u.rfind(prefix, 0) == 0)
-            return "24C" + u.substr(4);
+        if (u.rfind(prefix, 0) == 0) return "24C" + u.substr(4);
     for (const char* prefix : {"25LC", "25AA"})
-        if (u.rfind(prefix, 0) == 0)
-            return "25X" + u.substr(4);
-    if (u == "24CM01")
-        return "24C1024";
-    if (u == "24CM02")
-        return "24M02";
+        if (u.rfind(prefix, 0) == 0) return "25X" + u.substr(4);
+    if (u == "24CM01") return "24C1024";
+    if (u == "24CM02") return "24M02";
     return u;
 }
 
 }  // namespace
 
-bool findChipConfig(const std::string& model, ChipConfig& out)
-{
+bool findChipConfig(const std::string& model, ChipConfig& out) {
     const std::string wanted = canonical(model);
     for (const ChipConfig& c : models()) {
         if (upper(c.model) == wanted) {
@@ -171,19 +158,15 @@ bool findChipConfig(const std::string& model, ChipConfig& out)
     return false;
 }
 
-ChipConfig chipConfigFor(const std::string& model)
-{
+ChipConfig chipConfigFor(const std::string& model) {
     ChipConfig c;
-    if (!findChipConfig(model, c))
-        throw std::invalid_argument("unknown chip model \"" + model + "\"");
+    if (!findChipConfig(model, c)) throw std::invalid_argument("unknown chip model \"" + model + "\"");
     return c;
 }
 
-std::vector<std::string> chipModelNames()
-{
+std::vector<std::string> chipModelNames() {
     std::vector<std::string> names;
-    for (const ChipConfig& c : models())
-        names.push_back(c.model);
+    for (const ChipConfig& c : models()) names.push_back(c.model);
     return names;
 }
 

@@ -3,42 +3,31 @@
 namespace kestrane::sim {
 
 I2cEeprom::I2cEeprom(const ChipConfig& config, std::shared_ptr<SimClock> clock)
-    : MemoryChip(config, std::move(clock)), latch_(config.pageSize, 0xFF), latched_(config.pageSize, false)
-{
-}
+    : MemoryChip(config, std::move(clock)), latch_(config.pageSize, 0xFF), latched_(config.pageSize, false) {}
 
-std::uint32_t I2cEeprom::blockSize() const
-{
+std::uint32_t I2cEeprom::blockSize() const {
     const std::uint64_t span = std::uint64_t(1) << (8 * config_.addressBytes);
     return span < config_.sizeBytes ? static_cast<std::uint32_t>(span) : config_.sizeBytes;
 }
 
-std::uint32_t I2cEeprom::blockCount() const
-{
-    return config_.sizeBytes / blockSize();
-}
+std::uint32_t I2cEeprom::blockCount() const { return config_.sizeBytes / blockSize(); }
 
-bool I2cEeprom::answersTo(std::uint8_t address7) const
-{
-    const std::uint8_t blockMask =
-        static_cast<std::uint8_t>((blockCount() - 1) << config_.blockSelectShift);
+bool I2cEeprom::answersTo(std::uint8_t address7) const {
+    const std::uint8_t blockMask = static_cast<std::uint8_t>((blockCount() - 1) << config_.blockSelectShift);
     return ((address7 ^ config_.i2cAddress) & 0x7F & ~blockMask) == 0;
 }
 
-void I2cEeprom::discardLatches()
-{
+void I2cEeprom::discardLatches() {
     std::fill(latched_.begin(), latched_.end(), false);
     anyLatched_ = false;
 }
 
-bool I2cEeprom::start(std::uint8_t address7, bool read)
-{
+bool I2cEeprom::start(std::uint8_t address7, bool read) {
     std::lock_guard<std::mutex> lock(mutex_);
     // A (repeated) START without STOP abandons a write: only STOP starts the cycle.
     discardLatches();
     addressed_ = false;
-    if (busyLocked() || !answersTo(address7))
-        return false;
+    if (busyLocked() || !answersTo(address7)) return false;
     addressed_ = true;
     reading_ = read;
     readDone_ = false;
@@ -48,11 +37,9 @@ bool I2cEeprom::start(std::uint8_t address7, bool read)
     return true;
 }
 
-bool I2cEeprom::write(std::uint8_t byte)
-{
+bool I2cEeprom::write(std::uint8_t byte) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!addressed_ || reading_)
-        return false;
+    if (!addressed_ || reading_) return false;
     if (addressBytesIn_ < config_.addressBytes) {
         wordAddress_ = (wordAddress_ << 8) | byte;
         if (++addressBytesIn_ == config_.addressBytes) {
@@ -71,11 +58,9 @@ bool I2cEeprom::write(std::uint8_t byte)
     return true;
 }
 
-std::uint8_t I2cEeprom::read(bool ackAfter)
-{
+std::uint8_t I2cEeprom::read(bool ackAfter) {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (!addressed_ || !reading_ || readDone_)
-        return 0xFF;
+    if (!addressed_ || !reading_ || readDone_) return 0xFF;
     const std::uint8_t byte = memory_[pointer_];
     if (config_.rollOverInBlock) {
         const std::uint32_t base = pointer_ - pointer_ % blockSize();
@@ -83,21 +68,18 @@ std::uint8_t I2cEeprom::read(bool ackAfter)
     } else {
         pointer_ = (pointer_ + 1) % config_.sizeBytes;
     }
-    if (!ackAfter)
-        readDone_ = true;
+    if (!ackAfter) readDone_ = true;
     return byte;
 }
 
-void I2cEeprom::stop()
-{
+void I2cEeprom::stop() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (addressed_ && !reading_ && anyLatched_) {
         // The counter ends after the last byte written, rolled over in the page.
         pointer_ = pageBase_ + pageOffset_;
         if (!writeProtectPin_) {
             for (std::uint32_t i = 0; i < config_.pageSize; ++i)
-                if (latched_[i])
-                    memory_[pageBase_ + i] = latch_[i];
+                if (latched_[i]) memory_[pageBase_ + i] = latch_[i];
             startCycle(timeOr(config_.programTimeUs, writeCycle));
         }
     }
@@ -105,8 +87,7 @@ void I2cEeprom::stop()
     addressed_ = false;
 }
 
-void I2cEeprom::powerCycle()
-{
+void I2cEeprom::powerCycle() {
     std::lock_guard<std::mutex> lock(mutex_);
     discardLatches();
     addressed_ = false;

@@ -40,11 +40,11 @@ private:
 
     bool addressed_ = false;
     bool reading_ = false;
-    bool readDone_ = false;       // the controller NACKed: SDA released until STOP
-    std::uint32_t block_ = 0;     // block number carried by this transaction's address
+    bool readDone_ = false;    // the controller NACKed: SDA released until STOP
+    std::uint32_t block_ = 0;  // block number carried by this transaction's address
     int addressBytesIn_ = 0;
     std::uint32_t wordAddress_ = 0;
-    std::uint32_t pointer_ = 0;   // internal address counter
+    std::uint32_t pointer_ = 0;  // internal address counter
 
     std::uint32_t pageBase_ = 0;
     std::uint32_t pageOffset_ = 0;

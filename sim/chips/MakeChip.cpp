@@ -11,14 +11,10 @@ namespace kestrane::sim {
 
 namespace {
 
-bool powerOfTwo(std::uint32_t v)
-{
-    return v != 0 && (v & (v - 1)) == 0;
-}
+bool powerOfTwo(std::uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
 
 // A known model names one kind; fields the caller left 0 come from it.
-ChipConfig completed(const ChipConfig& given)
-{
+ChipConfig completed(const ChipConfig& given) {
     ChipConfig c = given;
     ChipConfig model;
     if (!given.model.empty() && findChipConfig(given.model, model)) {
@@ -39,14 +35,11 @@ ChipConfig completed(const ChipConfig& given)
     return c;
 }
 
-void require(bool condition, const ChipConfig& c, const char* what)
-{
-    if (!condition)
-        throw std::invalid_argument("chip \"" + c.model + "\": " + what);
+void require(bool condition, const ChipConfig& c, const char* what) {
+    if (!condition) throw std::invalid_argument("chip \"" + c.model + "\": " + what);
 }
 
-void validate(const ChipConfig& c)
-{
+void validate(const ChipConfig& c) {
     require(c.sizeBytes != 0, c, "size is 0");
     require(c.pageSize != 0 && c.sizeBytes % c.pageSize == 0, c, "page size does not divide the size");
     switch (c.kind) {
@@ -62,12 +55,13 @@ void validate(const ChipConfig& c)
     case ChipKind::SpiEeprom:
         require(c.addressBytes >= 1 && c.addressBytes <= 3, c, "SPI EEPROMs have 1 to 3 address bytes");
         require(powerOfTwo(c.sizeBytes) && powerOfTwo(c.pageSize), c, "size and page must be powers of two");
-        require(c.sizeBytes <= (std::uint32_t(1) << (8 * c.addressBytes)) * (c.addressBytes == 1 ? 2u : 1u),
-                c, "size beyond what the address bytes reach");
+        require(c.sizeBytes <= (std::uint32_t(1) << (8 * c.addressBytes)) * (c.addressBytes == 1 ? 2u : 1u), c,
+                "size beyond what the address bytes reach");
         break;
     case ChipKind::SpiNorFlash:
         require(c.addressBytes == 3 || c.addressBytes == 4, c, "NOR flash has 3 or 4 address bytes");
-        require(powerOfTwo(c.sizeBytes) && c.sizeBytes >= 64 * 1024, c, "size must be a power of two of 64 KiB or more");
+        require(powerOfTwo(c.sizeBytes) && c.sizeBytes >= 64 * 1024, c,
+                "size must be a power of two of 64 KiB or more");
         require(powerOfTwo(c.pageSize) && c.pageSize <= 4096, c, "page must be a power of two up to 4 KiB");
         break;
     case ChipKind::PageBufferedFlash:
@@ -80,8 +74,7 @@ void validate(const ChipConfig& c)
 
 }  // namespace
 
-std::unique_ptr<Chip> makeChip(const ChipConfig& config, std::shared_ptr<SimClock> clock)
-{
+std::unique_ptr<Chip> makeChip(const ChipConfig& config, std::shared_ptr<SimClock> clock) {
     const ChipConfig c = completed(config);
     validate(c);
     switch (c.kind) {

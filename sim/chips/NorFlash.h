@@ -53,7 +53,7 @@ private:
 
     const std::uint8_t blockProtectMask_;
     bool fourByteMode_ = false;
-    bool ewsrArmed_ = false;        // EWSR was the last instruction
+    bool ewsrArmed_ = false;  // EWSR was the last instruction
 
     bool statusWriteOpen_ = false;  // this WRSR follows EWSR
     std::uint32_t addressBytes_ = 0;

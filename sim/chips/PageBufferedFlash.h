@@ -61,7 +61,7 @@ private:
     std::array<std::uint8_t, 4> head_{};  // opcode and the 3 bytes after it
     std::uint32_t address_ = 0;
     std::uint32_t dummyBytes_ = 0;
-    std::uint32_t position_ = 0;          // running byte index of a read/write
+    std::uint32_t position_ = 0;  // running byte index of a read/write
 };
 
 }  // namespace kestrane::sim

@@ -11,21 +11,16 @@ constexpr std::uint8_t WPEN = 0x80;
 }  // namespace
 
 SpiEeprom::SpiEeprom(const ChipConfig& config, std::shared_ptr<SimClock> clock)
-    : WriteEnableChip(config, std::move(clock), nonVolatileBits),
-      latch_(config.pageSize, 0xFF),
-      latched_(config.pageSize, false)
-{
-}
+    : WriteEnableChip(config, std::move(clock), nonVolatileBits), latch_(config.pageSize, 0xFF),
+      latched_(config.pageSize, false) {}
 
-void SpiEeprom::powerCycle()
-{
+void SpiEeprom::powerCycle() {
     std::lock_guard<std::mutex> lock(mutex_);
     dropFrame();
     resetWriteEnable();
 }
 
-bool SpiEeprom::pageProtected(std::uint32_t pageBase) const
-{
+bool SpiEeprom::pageProtected(std::uint32_t pageBase) const {
     switch ((nonVolatile() >> 2) & 0x03) {
     case 0: return false;
     case 1: return pageBase >= config_.sizeBytes - config_.sizeBytes / 4;
@@ -34,15 +29,13 @@ bool SpiEeprom::pageProtected(std::uint32_t pageBase) const
     }
 }
 
-void SpiEeprom::beginInstruction()
-{
+void SpiEeprom::beginInstruction() {
     address_ = 0;
     highBit_ = 0;
     std::fill(latched_.begin(), latched_.end(), false);
 }
 
-std::uint8_t SpiEeprom::opcodeOf(std::uint8_t byte)
-{
+std::uint8_t SpiEeprom::opcodeOf(std::uint8_t byte) {
     // The 4 Kbit part with one address byte: A8 is bit 3 of READ/WRITE.
     const std::uint8_t plain = byte & 0xF7;
     if (config_.addressBytes == 1 && config_.sizeBytes > 256 && (plain == READ || plain == WRITE)) {
@@ -52,15 +45,12 @@ std::uint8_t SpiEeprom::opcodeOf(std::uint8_t byte)
     return byte;
 }
 
-std::uint8_t SpiEeprom::byteOf(std::uint32_t pos, std::uint8_t mosi)
-{
+std::uint8_t SpiEeprom::byteOf(std::uint32_t pos, std::uint8_t mosi) {
     const std::uint32_t addressBytes = static_cast<std::uint32_t>(config_.addressBytes);
     switch (opcode_) {
-    case RDSR:
-        return status();
+    case RDSR: return status();
     case WRSR:
-        if (pos == 1)
-            statusValue_ = mosi;
+        if (pos == 1) statusValue_ = mosi;
         return 0xFF;
     case READ:
     case WRITE:
@@ -82,48 +72,33 @@ std::uint8_t SpiEeprom::byteOf(std::uint32_t pos, std::uint8_t mosi)
         latched_[pageOffset_] = true;
         pageOffset_ = (pageOffset_ + 1) % config_.pageSize;
         return 0xFF;
-    default:
-        return 0xFF;
+    default: return 0xFF;
     }
 }
 
-void SpiEeprom::finishWrite()
-{
+void SpiEeprom::finishWrite() {
     // Needs the address and at least one data byte, and the latch enabled.
-    if (count_ < 2 + static_cast<std::uint32_t>(config_.addressBytes) || !writeEnabled())
-        return;
+    if (count_ < 2 + static_cast<std::uint32_t>(config_.addressBytes) || !writeEnabled()) return;
     // A protected page is not written and, unlike a NOR flash, keeps WEL.
-    if (pageProtected(pageBase_))
-        return;
+    if (pageProtected(pageBase_)) return;
     for (std::uint32_t i = 0; i < config_.pageSize; ++i)
-        if (latched_[i])
-            memory_[pageBase_ + i] = latch_[i];
+        if (latched_[i]) memory_[pageBase_ + i] = latch_[i];
     accept(timeOr(config_.programTimeUs, writeCycle));
 }
 
-void SpiEeprom::finishWriteStatus()
-{
-    if (count_ != 2 || !writeEnabled())
-        return;
-    if ((nonVolatile() & WPEN) && writeProtectPin_)
-        return;
+void SpiEeprom::finishWriteStatus() {
+    if (count_ != 2 || !writeEnabled()) return;
+    if ((nonVolatile() & WPEN) && writeProtectPin_) return;
     storeNonVolatile(statusValue_);
     accept(timeOr(config_.programTimeUs, writeCycle));
 }
 
-void SpiEeprom::finish()
-{
-    if (takeWriteEnable(opcode_, count_))
-        return;
+void SpiEeprom::finish() {
+    if (takeWriteEnable(opcode_, count_)) return;
     switch (opcode_) {
-    case WRITE:
-        finishWrite();
-        break;
-    case WRSR:
-        finishWriteStatus();
-        break;
-    default:
-        break;
+    case WRITE: finishWrite(); break;
+    case WRSR: finishWriteStatus(); break;
+    default: break;
     }
 }
 

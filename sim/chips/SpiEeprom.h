@@ -35,7 +35,7 @@ private:
     void finishWrite();
     void finishWriteStatus();
 
-    std::uint32_t highBit_ = 0;     // address bit 8 taken from the instruction
+    std::uint32_t highBit_ = 0;  // address bit 8 taken from the instruction
     std::uint32_t address_ = 0;
     std::uint8_t statusValue_ = 0;
     std::uint32_t pageBase_ = 0;

@@ -4,17 +4,11 @@ namespace kestrane::sim {
 
 SpiInstructionChip::SpiInstructionChip(const ChipConfig& config, std::shared_ptr<SimClock> clock,
                                        std::uint8_t statusInstruction)
-    : MemoryChip(config, std::move(clock)), statusInstruction_(statusInstruction)
-{
-}
+    : MemoryChip(config, std::move(clock)), statusInstruction_(statusInstruction) {}
 
-bool SpiInstructionChip::acceptsMode(int spiMode) const
-{
-    return spiMode == 0 || spiMode == 3;
-}
+bool SpiInstructionChip::acceptsMode(int spiMode) const { return spiMode == 0 || spiMode == 3; }
 
-void SpiInstructionChip::select()
-{
+void SpiInstructionChip::select() {
     std::lock_guard<std::mutex> lock(mutex_);
     settle();
     selected_ = true;
@@ -23,12 +17,10 @@ void SpiInstructionChip::select()
     beginInstruction();
 }
 
-std::uint8_t SpiInstructionChip::transfer(std::uint8_t mosi)
-{
+std::uint8_t SpiInstructionChip::transfer(std::uint8_t mosi) {
     std::lock_guard<std::mutex> lock(mutex_);
     settle();
-    if (!selected_)
-        return 0xFF;
+    if (!selected_) return 0xFF;
     const std::uint32_t pos = count_++;
     if (pos == 0) {
         opcode_ = opcodeOf(mosi);
@@ -39,15 +31,12 @@ std::uint8_t SpiInstructionChip::transfer(std::uint8_t mosi)
     return ignored_ ? 0xFF : byteOf(pos, mosi);
 }
 
-void SpiInstructionChip::deselect()
-{
+void SpiInstructionChip::deselect() {
     std::lock_guard<std::mutex> lock(mutex_);
     settle();
-    if (!selected_)
-        return;
+    if (!selected_) return;
     selected_ = false;
-    if (!ignored_ && count_ > 0)
-        finish();
+    if (!ignored_ && count_ > 0) finish();
 }
 
 }  // namespace kestrane::sim

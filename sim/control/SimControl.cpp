@@ -88,9 +88,7 @@ void check(int status, const char* (*lastError)()) {
 }
 }  // namespace
 
-void SimControl::loadBench(const std::string& benchText) {
-    check(api_->loadBench(benchText.c_str()), api_->lastError);
-}
+void SimControl::loadBench(const std::string& benchText) { check(api_->loadBench(benchText.c_str()), api_->lastError); }
 
 void SimControl::loadDefaultBench() { check(api_->loadBench(nullptr), api_->lastError); }
 
@@ -120,8 +118,7 @@ std::vector<std::uint8_t> SimControl::readChip(std::uint32_t uniqueId, int slot,
 
 void SimControl::writeChip(std::uint32_t uniqueId, int slot, std::uint32_t address,
                            const std::vector<std::uint8_t>& bytes) {
-    check(api_->chipWrite(uniqueId, slot, address, std::uint32_t(bytes.size()), bytes.data()),
-          api_->lastError);
+    check(api_->chipWrite(uniqueId, slot, address, std::uint32_t(bytes.size()), bytes.data()), api_->lastError);
 }
 
 void SimControl::fillChip(std::uint32_t uniqueId, int slot, std::uint8_t value) {
@@ -156,9 +153,7 @@ std::vector<std::string> SimControl::busTrace(std::uint32_t uniqueId) const {
     return lines(text);
 }
 
-void SimControl::clearTrace(std::uint32_t uniqueId) {
-    check(api_->traceClear(uniqueId), api_->lastError);
-}
+void SimControl::clearTrace(std::uint32_t uniqueId) { check(api_->traceClear(uniqueId), api_->lastError); }
 
 void SimControl::writeAccounting(const std::string& path) {
     check(api_->writeAccounting(path.empty() ? nullptr : path.c_str()), api_->lastError);

@@ -49,8 +49,7 @@ public:
     std::uint32_t chipSize(std::uint32_t uniqueId, int slot) const;
     std::vector<std::uint8_t> readChip(std::uint32_t uniqueId, int slot, std::uint32_t address,
                                        std::uint32_t length) const;
-    void writeChip(std::uint32_t uniqueId, int slot, std::uint32_t address,
-                   const std::vector<std::uint8_t>& bytes);
+    void writeChip(std::uint32_t uniqueId, int slot, std::uint32_t address, const std::vector<std::uint8_t>& bytes);
     // Fills the whole chip with one value (0xFF = erased).
     void fillChip(std::uint32_t uniqueId, int slot, std::uint8_t value);
 

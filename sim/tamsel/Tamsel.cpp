@@ -38,16 +38,14 @@ enum Status {
     TQ_INVALID_HANDLE = -10,
 };
 
-constexpr LibraryStatus kStatus{TQ_UNABLE_TO_OPEN, TQ_INCOMPATIBLE_DEVICE, TQ_INVALID_HANDLE,
-                                TQ_COMMUNICATION_ERROR};
+constexpr LibraryStatus kStatus{TQ_UNABLE_TO_OPEN, TQ_INCOMPATIBLE_DEVICE, TQ_INVALID_HANDLE, TQ_COMMUNICATION_ERROR};
 
 constexpr std::uint8_t kPowerQuery = 0x80;
 constexpr std::uint8_t kPowerOn = 0x01;
 constexpr int kBaseClockKHz = 40000;
 
 struct Call : HandleCall {
-    Call(int handle, const std::string& trace)
-        : HandleCall(handle, trace, TQ_INVALID_HANDLE, TQ_COMMUNICATION_ERROR) {}
+    Call(int handle, const std::string& trace) : HandleCall(handle, trace, TQ_INVALID_HANDLE, TQ_COMMUNICATION_ERROR) {}
 };
 
 std::string format(const char* fmt, long a, long b = 0, long c = 0, long d = 0) {
@@ -101,9 +99,7 @@ extern "C" {
 unsigned c_version(void) { return unsigned(kInterface) << 16 | kSoftware; }
 #endif
 
-int c_tq_find_devices(int count, std::uint16_t* ports) {
-    return enumerateAdapters(count, ports, 0, nullptr);
-}
+int c_tq_find_devices(int count, std::uint16_t* ports) { return enumerateAdapters(count, ports, 0, nullptr); }
 
 int c_tq_find_devices_ext(int count, std::uint16_t* ports, int idCount, std::uint32_t* ids) {
     return enumerateAdapters(count, ports, idCount, ids);

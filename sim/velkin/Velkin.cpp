@@ -38,8 +38,7 @@ enum Status {
     VK_NOT_ENABLED = -10,
 };
 
-constexpr LibraryStatus kStatus{VK_UNABLE_TO_OPEN, VK_INCOMPATIBLE_DEVICE, VK_INVALID_HANDLE,
-                                VK_COMMUNICATION_ERROR};
+constexpr LibraryStatus kStatus{VK_UNABLE_TO_OPEN, VK_INCOMPATIBLE_DEVICE, VK_INVALID_HANDLE, VK_COMMUNICATION_ERROR};
 
 constexpr int kConfigSpi = 0x01;
 constexpr int kConfigI2c = 0x02;
@@ -47,8 +46,7 @@ constexpr std::uint8_t kPowerQuery = 0x80;
 constexpr std::uint8_t kPowerOn = 0x03;
 
 struct Call : HandleCall {
-    Call(int handle, const std::string& trace)
-        : HandleCall(handle, trace, VK_INVALID_HANDLE, VK_COMMUNICATION_ERROR) {}
+    Call(int handle, const std::string& trace) : HandleCall(handle, trace, VK_INVALID_HANDLE, VK_COMMUNICATION_ERROR) {}
 };
 
 std::string format(const char* fmt, long a, long b = 0, long c = 0) {
@@ -114,9 +112,7 @@ extern "C" {
 unsigned c_version(void) { return unsigned(kInterface) << 16 | kSoftware; }
 #endif
 
-int c_vk_find_devices(int count, std::uint16_t* ports) {
-    return enumerateAdapters(count, ports, 0, nullptr);
-}
+int c_vk_find_devices(int count, std::uint16_t* ports) { return enumerateAdapters(count, ports, 0, nullptr); }
 
 int c_vk_find_devices_ext(int count, std::uint16_t* ports, int idCount, std::uint32_t* ids) {
     return enumerateAdapters(count, ports, idCount, ids);
@@ -229,8 +225,8 @@ int c_vk_spi_master_ss_polarity(int handle, int polarity) {
     return VK_OK;
 }
 
-int c_vk_spi_write(int handle, std::uint16_t outCount, const std::uint8_t* out,
-                   std::uint16_t inCount, std::uint8_t* in) {
+int c_vk_spi_write(int handle, std::uint16_t outCount, const std::uint8_t* out, std::uint16_t inCount,
+                   std::uint8_t* in) {
     Call call(handle, format("spi_write %ld", outCount));
     if (!call) return call.status();
     Adapter& a = call.adapter();
@@ -248,8 +244,7 @@ int c_vk_spi_write(int handle, std::uint16_t outCount, const std::uint8_t* out,
         return true;
     });
     a.setAssertedLines(0);
-    a.traceBus("xfer " + hexBytes(sent.data(), sent.size()) + " > " +
-               hexBytes(received.data(), received.size()));
+    a.traceBus("xfer " + hexBytes(sent.data(), sent.size()) + " > " + hexBytes(received.data(), received.size()));
     a.traceBus("ss off");
     if (inCount) std::memcpy(in, received.data(), inCount);
     return n;
@@ -261,8 +256,8 @@ int c_vk_i2c_write_ext(int handle, std::uint16_t address, std::uint16_t flags, s
                        [&](Adapter& a, int* moved) { return a.i2cWrite(address, flags, data, count, moved); });
 }
 
-int c_vk_i2c_read_ext(int handle, std::uint16_t address, std::uint16_t flags, std::uint16_t count,
-                      std::uint8_t* data, std::uint16_t* read) {
+int c_vk_i2c_read_ext(int handle, std::uint16_t address, std::uint16_t flags, std::uint16_t count, std::uint8_t* data,
+                      std::uint16_t* read) {
     return i2cTransfer("i2c_read_ext", handle, address, flags, count, data, read,
                        [&](Adapter& a, int* moved) { return a.i2cRead(address, flags, data, count, moved); });
 }

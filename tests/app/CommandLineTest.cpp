@@ -38,12 +38,10 @@ const std::vector<CommandLineCase> cases = {
     {{"-t", "k", "--", "-c"}, true, "k", false, {"-c"}},
 };
 
-TEST(CommandLine, OptionsTable)
-{
+TEST(CommandLine, OptionsTable) {
     for (const CommandLineCase& c : cases) {
         std::string shown;
-        for (const std::string& a : c.arguments)
-            shown += " " + a;
+        for (const std::string& a : c.arguments) shown += " " + a;
         SCOPED_TRACE("kestrane" + shown + (c.posixlyCorrect ? " (POSIXLY_CORRECT)" : ""));
         if (c.posixlyCorrect)
             ::setenv("POSIXLY_CORRECT", "1", 1);
@@ -53,8 +51,7 @@ TEST(CommandLine, OptionsTable)
         std::vector<std::string> storage = {"kestrane"};
         storage.insert(storage.end(), c.arguments.begin(), c.arguments.end());
         std::vector<char*> argv;
-        for (std::string& s : storage)
-            argv.push_back(s.data());
+        for (std::string& s : storage) argv.push_back(s.data());
         argv.push_back(nullptr);
         const int argc = static_cast<int>(storage.size());
 
@@ -62,8 +59,7 @@ TEST(CommandLine, OptionsTable)
         EXPECT_EQ(line.kind, c.kind);
         EXPECT_EQ(line.console, c.console);
         std::vector<std::string> left;
-        for (int i = line.firstArgument; i < argc; ++i)
-            left.push_back(argv[static_cast<std::size_t>(i)]);
+        for (int i = line.firstArgument; i < argc; ++i) left.push_back(argv[static_cast<std::size_t>(i)]);
         EXPECT_EQ(left, c.left);
     }
     ::unsetenv("POSIXLY_CORRECT");

@@ -26,18 +26,15 @@ using DeviceInfo = data::_::_DataDeviceInfo;
 const char* const NOR_PART = "W25Q16JV";
 const std::uint32_t UNPLUGGED_ID = 1100000002;
 
-std::string testImage(std::size_t size)
-{
+std::string testImage(std::size_t size) {
     std::string image(size, '\0');
-    for (std::size_t i = 0; i < size; ++i)
-        image[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
+    for (std::size_t i = 0; i < size; ++i) image[i] = static_cast<char>((i * 7 + i / 256) & 0xFF);
     return image;
 }
 
 // Splits a CSV text (RFC 4180: quoted fields, doubled quotes, line breaks
 // inside quotes) into records of fields.
-std::vector<std::vector<std::string>> parseCsv(const std::string& text)
-{
+std::vector<std::vector<std::string>> parseCsv(const std::string& text) {
     std::vector<std::vector<std::string>> records(1);
     std::string field;
     bool quoted = false, fieldStarted = false;
@@ -60,8 +57,7 @@ std::vector<std::vector<std::string>> parseCsv(const std::string& text)
             field.clear();
             fieldStarted = false;
         } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            if (fieldStarted || !records.back().empty())
-                records.back().push_back(field);
+            if (fieldStarted || !records.back().empty()) records.back().push_back(field);
             field.clear();
             fieldStarted = false;
             records.emplace_back();
@@ -74,30 +70,26 @@ std::vector<std::vector<std::string>> parseCsv(const std::string& text)
     // Blank lines separate the header blocks; they hold no record.
     std::vector<std::vector<std::string>> filled;
     for (auto& record : records)
-        if (!record.empty())
-            filled.push_back(std::move(record));
+        if (!record.empty()) filled.push_back(std::move(record));
     return filled;
 }
 
 class EndToEnd : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         bench.load(FOUR_NOR_BENCH);
         ui = std::make_shared<HeadlessUserInterface>();
         instance = std::make_unique<_Instance>(ui);
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         instance.reset();
         bench.loadDefault();
     }
 
     // What the adapter chooser and the windowing front end do: find, probe and
     // connect, then apply the selected part's settings to every adapter.
-    std::vector<int> connectAndConfigure(const std::string& part)
-    {
+    std::vector<int> connectAndConfigure(const std::string& part) {
         std::shared_ptr<const DeviceInfo[]> found;
         const int count = ui->sigFindAdapters(&found);
         std::vector<DeviceInfo> chosen;
@@ -110,8 +102,7 @@ protected:
         ui->sigSelectPart(part);
         std::vector<int> adapters;
         for (int i = 0; i < count; ++i) {
-            if (!ui->sigIsAdapterConnected(i))
-                continue;
+            if (!ui->sigIsAdapterConnected(i)) continue;
             try {
                 // The front end asks for the target power once an adapter has
                 // connected: a Velkin adapter learns from it that the power is on.
@@ -129,23 +120,20 @@ protected:
 
     // Polls as the main frame's timer does until the operation completes; the
     // bound is generous so that a slow sanitizer build still gets there.
-    bool pollUntilComplete(std::chrono::seconds bound = std::chrono::seconds(120))
-    {
+    bool pollUntilComplete(std::chrono::seconds bound = std::chrono::seconds(120)) {
         const auto end = std::chrono::steady_clock::now() + bound;
         while (!ui->completed()) {
-            if (std::chrono::steady_clock::now() > end)
-                return false;
+            if (std::chrono::steady_clock::now() > end) return false;
             ui->pollProgress();
             platform::sleepMilliseconds(2);
         }
         return true;
     }
 
-    std::string chipContents(const DeviceInfo& info, std::size_t length)
-    {
+    std::string chipContents(const DeviceInfo& info, std::size_t length) {
         const bool isVelkin = info.typeName.find("Velkin") != std::string::npos;
-        const auto bytes = (isVelkin ? bench.velkin : bench.tamsel).readChip(info.uniqueId, 0, 0,
-                                                                             static_cast<std::uint32_t>(length));
+        const auto bytes =
+            (isVelkin ? bench.velkin : bench.tamsel).readChip(info.uniqueId, 0, 0, static_cast<std::uint32_t>(length));
         return std::string(bytes.begin(), bytes.end());
     }
 
@@ -154,16 +142,14 @@ protected:
     std::unique_ptr<_Instance> instance;
 };
 
-TEST_F(EndToEnd, ProgramAndVerifyOnEveryAdapterWithOneUnpluggedMidway)
-{
+TEST_F(EndToEnd, ProgramAndVerifyOnEveryAdapterWithOneUnpluggedMidway) {
     const std::vector<int> adapters = connectAndConfigure(NOR_PART);
-    ASSERT_EQ(adapters, (std::vector<int> {0, 1, 2, 3}));
+    ASSERT_EQ(adapters, (std::vector<int>{0, 1, 2, 3}));
     std::vector<DeviceInfo> infos;
     int unplugged = -1;
     for (int a : adapters) {
         infos.push_back(*ui->sigGetAdapterInfo(a));
-        if (infos.back().uniqueId == UNPLUGGED_ID)
-            unplugged = a;
+        if (infos.back().uniqueId == UNPLUGGED_ID) unplugged = a;
     }
     ASSERT_GE(unplugged, 0);
 
@@ -185,8 +171,7 @@ TEST_F(EndToEnd, ProgramAndVerifyOnEveryAdapterWithOneUnpluggedMidway)
     const StatePair verified(PROGRAM_STATE_VERIFY_END, FLASH_STATUS_SUCCESS);
     std::vector<int> expectedVerified;
     for (int a : adapters)
-        if (a != unplugged)
-            expectedVerified.push_back(a);
+        if (a != unplugged) expectedVerified.push_back(a);
     ASSERT_EQ(summary.count(verified), 1u) << HeadlessUserInterface::formatSummary(summary);
     // Listed in the order their results were decoded, which the timing decides.
     std::vector<int> verifiedAdapters = summary.at(verified);
@@ -194,7 +179,7 @@ TEST_F(EndToEnd, ProgramAndVerifyOnEveryAdapterWithOneUnpluggedMidway)
     EXPECT_EQ(verifiedAdapters, expectedVerified);
     ASSERT_EQ(summary.size(), 2u) << HeadlessUserInterface::formatSummary(summary);
     const auto failed = std::next(summary.begin(), summary.begin()->first == verified ? 1 : 0);
-    EXPECT_EQ(failed->second, std::vector<int> {unplugged});
+    EXPECT_EQ(failed->second, std::vector<int>{unplugged});
     EXPECT_EQ(failed->first.status, FLASH_STATUS_FAILED);
     EXPECT_NE(failed->first.state, PROGRAM_STATE_VERIFY_END);
 
@@ -209,8 +194,7 @@ TEST_F(EndToEnd, ProgramAndVerifyOnEveryAdapterWithOneUnpluggedMidway)
 
     // Every adapter that stayed holds the image.
     for (std::size_t i = 0; i < infos.size(); ++i) {
-        if (static_cast<int>(i) == unplugged)
-            continue;
+        if (static_cast<int>(i) == unplugged) continue;
         EXPECT_EQ(chipContents(infos[i], image.size()), image) << "adapter " << i;
     }
 
@@ -229,9 +213,9 @@ TEST_F(EndToEnd, ProgramAndVerifyOnEveryAdapterWithOneUnpluggedMidway)
     std::filesystem::remove(file);
     const auto records = parseCsv(text);
     ASSERT_EQ(records.size(), 3u + log.size());
-    EXPECT_EQ(records[0], std::vector<std::string> {"Flash Programmer Transaction Log"});
+    EXPECT_EQ(records[0], std::vector<std::string>{"Flash Programmer Transaction Log"});
     EXPECT_EQ(records[1].at(0), "Export Time");
-    EXPECT_EQ(records[2], (std::vector<std::string> {"Timestamp", "Len", "Data"}));
+    EXPECT_EQ(records[2], (std::vector<std::string>{"Timestamp", "Len", "Data"}));
     for (std::size_t i = 0; i < log.size(); ++i) {
         ASSERT_EQ(records[3 + i].size(), 3u) << log[i].text;
         EXPECT_EQ(records[3 + i][0], ui::_::formatTimestamp(log[i].time));
@@ -240,8 +224,7 @@ TEST_F(EndToEnd, ProgramAndVerifyOnEveryAdapterWithOneUnpluggedMidway)
     }
 }
 
-TEST_F(EndToEnd, QuitWhileWorkersRunCancelsAndWaitsBeforeClosingTheAdapters)
-{
+TEST_F(EndToEnd, QuitWhileWorkersRunCancelsAndWaitsBeforeClosingTheAdapters) {
     const std::vector<int> adapters = connectAndConfigure(NOR_PART);
     ASSERT_EQ(adapters.size(), 4u);
     ui->sigSetDataImage(testImage(64 * 1024));
@@ -272,8 +255,7 @@ TEST_F(EndToEnd, QuitWhileWorkersRunCancelsAndWaitsBeforeClosingTheAdapters)
     ASSERT_TRUE(pollUntilComplete());
 }
 
-TEST_F(EndToEnd, DestroyingTheInstanceWhileWorkersRunWaitsForThem)
-{
+TEST_F(EndToEnd, DestroyingTheInstanceWhileWorkersRunWaitsForThem) {
     const std::vector<int> adapters = connectAndConfigure(NOR_PART);
     ASSERT_EQ(adapters.size(), 4u);
     ui->sigSetDataImage(testImage(64 * 1024));

@@ -19,8 +19,8 @@ public:
     // What run does; by default it returns runResult.
     std::function<int(int argc, char** argv)> runBody;
     int runResult = 0;
-    std::atomic<bool> quitAnswer {true};
-    std::atomic<bool> abortAnswer {true};
+    std::atomic<bool> quitAnswer{true};
+    std::atomic<bool> abortAnswer{true};
 
     int run(int argc, char** argv) override;
     bool confirmQuit() override;

@@ -12,8 +12,7 @@ namespace {
 
 // This executable lives in a folder of its own whose parts folder holds one
 // good part file and one broken one.
-TEST(PartsFolderReports, ReachTheInterfaceQueueDuringConstructionBeforeItRuns)
-{
+TEST(PartsFolderReports, ReachTheInterfaceQueueDuringConstructionBeforeItRuns) {
     auto ui = std::make_shared<HeadlessUserInterface>();
     app::_::_Instance instance(ui);
     char* argv[] = {nullptr};

@@ -16,20 +16,17 @@ using Lines = std::vector<std::string>;
 // that the test sets before each poll.
 class DispatchFixture {
 public:
-    DispatchFixture()
-    {
+    DispatchFixture() {
         ui.sigGetProgress.connect([this](Lists* out) { *out = snapshot; });
         ui.sigOperationBegin.connect([this](int a, DataProgramState s, int t) { ui.onOperationBegin(a, s, t); });
         ui.sigOperationProgress.connect(
             [this](int a, DataProgramState s, int t, int d) { ui.onOperationProgress(a, s, t, d); });
-        ui.sigOperationEnd.connect([this](int a, DataProgramState s, int d, int t, DataFlashStatus st) {
-            ui.onOperationEnd(a, s, d, t, st);
-        });
+        ui.sigOperationEnd.connect(
+            [this](int a, DataProgramState s, int d, int t, DataFlashStatus st) { ui.onOperationEnd(a, s, d, t, st); });
         ui.sigOperationsComplete.connect([this](const StateResultMap& r, int t) { ui.onOperationsComplete(r, t); });
     }
 
-    Lines poll(const Lists& lists)
-    {
+    Lines poll(const Lists& lists) {
         snapshot = lists;
         ui.pollProgress();
         return ui.takeEvents();
@@ -50,14 +47,11 @@ struct DispatchCase {
     std::vector<Poll> polls;
 };
 
-const std::vector<DispatchCase>& dispatchCases()
-{
+const std::vector<DispatchCase>& dispatchCases() {
     static const std::vector<DispatchCase> cases = {
         {"begin and total only, the slot not pushed yet",
          {0},
-         {{{{-14, 1000}}, {"begin 0 -14 1000", "progress -1 -14 1000 0"}},
-          {{{-14, 1000}}, {}},
-          {{{-14, 1000}}, {}}}},
+         {{{{-14, 1000}}, {"begin 0 -14 1000", "progress -1 -14 1000 0"}}, {{{-14, 1000}}, {}}, {{{-14, 1000}}, {}}}},
         {"the running slot is read again at every poll",
          {0},
          {{{{-14, 1000, 300}}, {"begin 0 -14 1000", "progress -1 -14 1000 0"}},
@@ -108,21 +102,17 @@ const std::vector<DispatchCase>& dispatchCases()
           {{{-12, 10, 10, -11, -4, -10}, {}, {-12, 10, 10, -11, -4, -10}}, {"complete 10 {(-11,-4):[0,2]}"}}}},
         {"completion waits for the last result marker",
          {0, 2},
-         {{{{-16, 8, 8, -15, -4, -10}, {}, {-16, 8, 0}},
-           {"begin 0 -16 8", "begin 2 -16 8", "progress -1 -16 8 0"}},
+         {{{{-16, 8, 8, -15, -4, -10}, {}, {-16, 8, 0}}, {"begin 0 -16 8", "begin 2 -16 8", "progress -1 -16 8 0"}},
           {{{-16, 8, 8, -15, -4, -10}, {}, {-16, 8, 0}},
            {"flush quiet", "end 0 -15 8 8 -4", "progress 2 -16 8 0", "progress -1 -16 8 0"}},
-          {{{-16, 8, 8, -15, -4, -10}, {}, {-16, 8, 4, -15, -1, -10}},
-           {"flush quiet", "end 2 -15 4 8 -1"}},
-          {{{-16, 8, 8, -15, -4, -10}, {}, {-16, 8, 4, -15, -1, -10}},
-           {"complete 8 {(-15,-4):[0] (-15,-1):[2]}"}}}},
+          {{{-16, 8, 8, -15, -4, -10}, {}, {-16, 8, 4, -15, -1, -10}}, {"flush quiet", "end 2 -15 4 8 -1"}},
+          {{{-16, 8, 8, -15, -4, -10}, {}, {-16, 8, 4, -15, -1, -10}}, {"complete 8 {(-15,-4):[0] (-15,-1):[2]}"}}}},
         {"an operation without flags completes at the first poll", {}, {{{}, {"complete 0 {}"}}}},
     };
     return cases;
 }
 
-TEST(ProgressDispatch, SnapshotsGiveTheirNotifications)
-{
+TEST(ProgressDispatch, SnapshotsGiveTheirNotifications) {
     for (const DispatchCase& c : dispatchCases()) {
         SCOPED_TRACE(c.name);
         DispatchFixture f;
@@ -134,14 +124,13 @@ TEST(ProgressDispatch, SnapshotsGiveTheirNotifications)
     }
 }
 
-TEST(ProgressDispatch, CursorsAreEmptiedAtCompletionAndTheSummaryStays)
-{
+TEST(ProgressDispatch, CursorsAreEmptiedAtCompletionAndTheSummaryStays) {
     DispatchFixture f;
     f.ui.prepareProgressTracking({1});
     const Lists lists = {{}, {-18, 64, -17, -2, -10}};
     f.poll(lists);
     f.poll(lists);
-    EXPECT_EQ(f.poll(lists), (Lines {"complete 64 {(-17,-2):[1]}"}));
+    EXPECT_EQ(f.poll(lists), (Lines{"complete 64 {(-17,-2):[1]}"}));
     EXPECT_TRUE(f.ui.progressCursors.empty());
     EXPECT_EQ(HeadlessUserInterface::formatSummary(f.ui.results), "{(-17,-2):[1]}");
 }
@@ -150,8 +139,7 @@ TEST(ProgressDispatch, CursorsAreEmptiedAtCompletionAndTheSummaryStays)
 // main thread while a poll is under way: that poll must do nothing.
 class NestingInterface : public HeadlessUserInterface {
 public:
-    void flushMessages(bool quiet) override
-    {
+    void flushMessages(bool quiet) override {
         HeadlessUserInterface::flushMessages(quiet);
         cursorsBefore = progressCursors;
         pollProgress();
@@ -160,8 +148,7 @@ public:
     std::vector<int> cursorsBefore, cursorsAfter;
 };
 
-TEST(ProgressDispatch, NestedPollOnTheMainThreadDoesNothing)
-{
+TEST(ProgressDispatch, NestedPollOnTheMainThreadDoesNothing) {
     NestingInterface ui;
     Lists snapshot = {{-14, 10, 10, -13, -4, -10}};
     int requests = 0;
@@ -175,7 +162,7 @@ TEST(ProgressDispatch, NestedPollOnTheMainThreadDoesNothing)
     ui.pollProgress();  // begin
     ui.takeEvents();
     ui.pollProgress();  // end, with the nested poll inside the flush
-    EXPECT_EQ(ui.takeEvents(), (Lines {"flush quiet", "end 0 -13 10 10 -4"}));
+    EXPECT_EQ(ui.takeEvents(), (Lines{"flush quiet", "end 0 -13 10 10 -4"}));
     EXPECT_EQ(requests, 2);
     EXPECT_EQ(ui.cursorsBefore, ui.cursorsAfter);
     ui.pollProgress();  // the guard was lowered: the next poll decodes again
@@ -183,8 +170,7 @@ TEST(ProgressDispatch, NestedPollOnTheMainThreadDoesNothing)
     EXPECT_TRUE(ui.adapterDone[0]);
 }
 
-TEST(ProgressDispatch, HandlerExceptionEndsThePollAndTheNextPollGoesOn)
-{
+TEST(ProgressDispatch, HandlerExceptionEndsThePollAndTheNextPollGoesOn) {
     DispatchFixture f;
     bool throwOnce = true;
     f.ui.sigOperationBegin.connect([&](int, DataProgramState, int) {
@@ -198,36 +184,31 @@ TEST(ProgressDispatch, HandlerExceptionEndsThePollAndTheNextPollGoesOn)
     EXPECT_THROW(f.ui.pollProgress(), std::runtime_error);
     f.ui.takeEvents();
     // The begin was consumed before its notification failed: it is not told again.
-    EXPECT_EQ(f.poll(f.snapshot), (Lines {"progress 0 -14 20 5", "progress -1 -14 20 5"}));
+    EXPECT_EQ(f.poll(f.snapshot), (Lines{"progress 0 -14 20 5", "progress -1 -14 20 5"}));
 }
 
-TEST(ProgressDispatch, ListsOutsideTheGrammarAreReadWithinBounds)
-{
+TEST(ProgressDispatch, ListsOutsideTheGrammarAreReadWithinBounds) {
     const std::vector<Lists> odd = {
         {{-11, -2, -10}}, {{-10}}, {{-10, -10}}, {{5, 6, 7}}, {{-13, -4}}, {{}, {}, {-12, 3, -11, -4, -10}},
     };
     for (const Lists& lists : odd) {
         DispatchFixture f;
         f.ui.prepareProgressTracking({0});  // fewer flags than lists in the last case
-        for (int i = 0; i < 4; ++i)
-            f.poll(lists);
+        for (int i = 0; i < 4; ++i) f.poll(lists);
     }
 }
 
-TEST(ResultSummary, PairsOrderByPhaseThenStatus)
-{
+TEST(ResultSummary, PairsOrderByPhaseThenStatus) {
     StateResultMap results;
     const std::vector<StatePair> keys = {{-11, -1}, {-13, -2}, {-11, -5}, {-17, -5}, {-15, -4}, {-11, -4}, {-11, -3}};
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        results[keys[i]].push_back(static_cast<int>(i));
+    for (std::size_t i = 0; i < keys.size(); ++i) results[keys[i]].push_back(static_cast<int>(i));
     EXPECT_EQ(HeadlessUserInterface::formatSummary(results),
               "{(-17,-5):[3] (-15,-4):[4] (-13,-2):[1] (-11,-5):[2] (-11,-4):[5] (-11,-3):[6] (-11,-1):[0]}");
     EXPECT_TRUE(StatePair(-13, -1) < StatePair(-11, -5));
     EXPECT_FALSE(StatePair(-11, -4) < StatePair(-11, -4));
 }
 
-TEST(ResultSummary, AdaptersAreListedInTheOrderTheirResultsWereDecoded)
-{
+TEST(ResultSummary, AdaptersAreListedInTheOrderTheirResultsWereDecoded) {
     DispatchFixture f;
     f.ui.prepareProgressTracking({0, 1, 2});
     const std::vector<int> ok = {-14, 4, 4, -13, -4, -10};
@@ -237,7 +218,7 @@ TEST(ResultSummary, AdaptersAreListedInTheOrderTheirResultsWereDecoded)
     f.poll({running, ok, ok});  // adapters 1 and 2 deliver their results
     f.poll({ok, ok, ok});       // adapter 0 leaves its slot and ends
     const Lines last = f.poll({ok, ok, ok});
-    EXPECT_EQ(last, (Lines {"complete 4 {(-13,-4):[1,2,0]}"}));
+    EXPECT_EQ(last, (Lines{"complete 4 {(-13,-4):[1,2,0]}"}));
 }
 
 }  // namespace

@@ -29,8 +29,7 @@ using Lines = std::vector<std::string>;
 class Calls {
 public:
     template <typename... Values>
-    void note(const char* operation, const Values&... values)
-    {
+    void note(const char* operation, const Values&... values) {
         std::ostringstream line;
         line << operation;
         ((line << ' ' << values), ...);
@@ -38,8 +37,7 @@ public:
         lines.push_back(line.str());
     }
 
-    Lines take()
-    {
+    Lines take() {
         std::lock_guard<std::mutex> lock(mutex);
         Lines taken;
         taken.swap(lines);
@@ -64,7 +62,9 @@ class RecordingDeviceModel : public model::device::_::_DeviceModel {
 public:
     explicit RecordingDeviceModel(Calls& calls) : calls(calls) {}
 
-    int findAdapters(std::shared_ptr<const DeviceInfo[]>* out) { return calls.note("findAdapters", out != nullptr), 11; }
+    int findAdapters(std::shared_ptr<const DeviceInfo[]>* out) {
+        return calls.note("findAdapters", out != nullptr), 11;
+    }
     void probeAdapter(DeviceInfo* info) { calls.note("probeAdapter", int(info->port)); }
     unsigned short requiredLibraryVersion(const std::string& f) const { return calls.note("required", f), 0x0501; }
     unsigned short libraryVersion(const std::string& f) const { return calls.note("libraryVersion", f), 0x0502; }
@@ -123,13 +123,11 @@ public:
     bool configureAdapter(int index) { return calls.note("configureAdapter", index), true; }
     bool checkTarget(int index) { return calls.note("checkTarget", index), true; }
     void setDataImage(const std::string& image) { calls.note("setDataImage", image); }
-    void program(const std::vector<int>& adapters, std::uint32_t start, bool noErase, bool verify)
-    {
+    void program(const std::vector<int>& adapters, std::uint32_t start, bool noErase, bool verify) {
         calls.note("program", adapters.size(), start, noErase, verify);
     }
     void verify(const std::vector<int>& adapters) { calls.note("verify", adapters.size()); }
-    void erase(std::uint32_t start, std::uint32_t end, const std::vector<int>& adapters)
-    {
+    void erase(std::uint32_t start, std::uint32_t end, const std::vector<int>& adapters) {
         calls.note("erase", start, end, adapters.size());
     }
     void read(std::string* out, int index) { calls.note("read", out != nullptr, index); }
@@ -151,8 +149,7 @@ protected:
         Lines interfaceEvents;
     };
 
-    void check(const std::vector<Row>& rows)
-    {
+    void check(const std::vector<Row>& rows) {
         for (const Row& row : rows) {
             SCOPED_TRACE(row.connection);
             row.emit();
@@ -167,8 +164,7 @@ protected:
     std::shared_ptr<RecordingFlashModel> fm = std::make_shared<RecordingFlashModel>(calls);
 };
 
-TEST_F(SignalWiring, EveryRequestOfTheInterfaceReachesItsOperation)
-{
+TEST_F(SignalWiring, EveryRequestOfTheInterfaceReachesItsOperation) {
     HeadlessUserInterface& u = *ui;
     std::shared_ptr<const DeviceInfo[]> found;
     DeviceInfo probed;
@@ -194,49 +190,83 @@ TEST_F(SignalWiring, EveryRequestOfTheInterfaceReachesItsOperation)
         {"14", [&] { u.sigRequestQuit(); }, {"requestQuit"}, {}},
         {"15", [&] { EXPECT_TRUE(u.sigHasPartialSectors(16, 4096)); }, {"hasPartialSectors 16 4096"}, {}},
         {"16", [&] { EXPECT_EQ(u.sigGetCapacity(), 65536); }, {"getCapacity"}, {}},
-        {"17", [&] { u.sigGetPageSelectMask(&mask); EXPECT_EQ(mask, 6); }, {"getPageSelectMask"}, {}},
+        {"17",
+         [&] {
+             u.sigGetPageSelectMask(&mask);
+             EXPECT_EQ(mask, 6);
+         },
+         {"getPageSelectMask"},
+         {}},
         {"18", [&] { EXPECT_STREQ(u.sigGetManufacturerName(), "Maker"); }, {"getManufacturerName"}, {}},
         {"19", [&] { EXPECT_EQ(u.sigGetMaxBitrate(), 12000); }, {"getMaxBitrate"}, {}},
         {"20", [&] { EXPECT_EQ(u.sigGetTargetAddress(), 0x51); }, {"getTargetAddress"}, {}},
         {"21", [&] { u.sigSetTargetAddress(0x53); }, {"setTargetAddress 83"}, {}},
         {"22", [&] { EXPECT_TRUE(u.sigRequiresEraseBeforeWrite()); }, {"requiresEraseBeforeWrite"}, {}},
-        {"23", [&] { u.sigListParts(&parts); EXPECT_EQ(parts.size(), 3u); }, {"listParts"}, {}},
+        {"23",
+         [&] {
+             u.sigListParts(&parts);
+             EXPECT_EQ(parts.size(), 3u);
+         },
+         {"listParts"},
+         {}},
         {"24", [&] { EXPECT_EQ(u.sigLoadPartFile("/a/b.xml"), 4); }, {"loadPartFile /a/b.xml"}, {}},
         {"25", [&] { u.sigSelectPart("W25Q16JV"); }, {"selectPart W25Q16JV"}, {}},
         {"26", [&] { u.sigClearPart(); }, {"clearPart"}, {}},
         {"27", [&] { EXPECT_TRUE(u.sigConfigureAdapter(9)); }, {"configureAdapter 9"}, {}},
         {"28", [&] { EXPECT_TRUE(u.sigCheckTarget(10)); }, {"checkTarget 10"}, {}},
         {"29", [&] { u.sigSetDataImage("image"); }, {"setDataImage image"}, {}},
-        {"30", [&] { u.sigProgram({1, 2, 3}, 256, true, false); }, {"program 3 256 1 0"}, {}},
-        {"31", [&] { u.sigVerify({1, 2}); }, {"verify 2"}, {}},
+        {"30",
+         [&] {
+             u.sigProgram({1, 2, 3}, 256, true, false);
+         },
+         {"program 3 256 1 0"},
+         {}},
+        {"31",
+         [&] {
+             u.sigVerify({1, 2});
+         },
+         {"verify 2"},
+         {}},
         {"32", [&] { u.sigErase(4096, 8192, {4}); }, {"erase 4096 8192 1"}, {}},
         {"33", [&] { u.sigRead(&out, 11); }, {"read 1 11"}, {}},
         {"34", [&] { u.sigCancelOperations(); }, {"cancelOperations"}, {}},
-        {"35", [&] { u.sigGetProgress(&lists); EXPECT_EQ(lists.size(), 2u); }, {"getProgress"}, {}},
+        {"35",
+         [&] {
+             u.sigGetProgress(&lists);
+             EXPECT_EQ(lists.size(), 2u);
+         },
+         {"getProgress"},
+         {}},
         {"36", [&] { u.sigSetTargetPower(2, 12); }, {"setTargetPower 2 12"}, {}},
         {"37", [&] { EXPECT_TRUE(u.sigGetTargetPower(13)); }, {"getTargetPower 13"}, {}},
     });
 }
 
-TEST_F(SignalWiring, TheProgressNotificationsReachTheInterfaceItself)
-{
+TEST_F(SignalWiring, TheProgressNotificationsReachTheInterfaceItself) {
     HeadlessUserInterface& u = *ui;
     StateResultMap results;
     results[StatePair{-11, -4}] = {0, 2};
     check({
         {"38", [&] { u.sigOperationBegin(1, PROGRAM_STATE_WRITE_BEGIN, 300); }, {}, {"begin 1 -14 300"}},
-        {"39", [&] { u.sigOperationEnd(2, PROGRAM_STATE_WRITE_END, 290, 300, FLASH_STATUS_FAILED); }, {},
+        {"39",
+         [&] { u.sigOperationEnd(2, PROGRAM_STATE_WRITE_END, 290, 300, FLASH_STATUS_FAILED); },
+         {},
          {"end 2 -13 290 300 -2"}},
-        {"40", [&] { u.sigOperationProgress(3, PROGRAM_STATE_VERIFY_BEGIN, 300, 120); }, {}, {"progress 3 -12 300 120"}},
+        {"40",
+         [&] { u.sigOperationProgress(3, PROGRAM_STATE_VERIFY_BEGIN, 300, 120); },
+         {},
+         {"progress 3 -12 300 120"}},
         {"41", [&] { u.sigOperationsComplete(results, 300); }, {}, {"complete 300 {(-11,-4):[0,2]}"}},
     });
 }
 
-TEST_F(SignalWiring, EveryNotificationOfTheDeviceModelReachesTheInterface)
-{
+TEST_F(SignalWiring, EveryNotificationOfTheDeviceModelReachesTheInterface) {
     RecordingDeviceModel& d = *dm;
     check({
-        {"42", [&] { d.sigAdapterConnected(ADAPTER_RECORD, 4, true); }, {}, {"connected 4 again Tamsel SPI OV2200-000009"}},
+        {"42",
+         [&] { d.sigAdapterConnected(ADAPTER_RECORD, 4, true); },
+         {},
+         {"connected 4 again Tamsel SPI OV2200-000009"}},
         {"43", [&] { d.sigAdapterRemoved(&ADAPTER_RECORD, 5); }, {}, {"removed 5 OV2200-000009"}},
         {"44", [&] { d.sigAdapterError(data::_::_Exception("lost", 2), 6); }, {}, {"message 6 2 lost"}},
         {"45", [&] { d.sigConnectError(data::_::_Exception("refused", 1), -2); }, {}, {"report -2 1 refused"}},
@@ -259,8 +289,7 @@ TEST_F(SignalWiring, EveryNotificationOfTheDeviceModelReachesTheInterface)
     EXPECT_TRUE(d.sigDataReceived.empty());
 }
 
-TEST_F(SignalWiring, EveryQuestionAndNotificationOfTheFlashModelReachesItsReceiver)
-{
+TEST_F(SignalWiring, EveryQuestionAndNotificationOfTheFlashModelReachesItsReceiver) {
     RecordingFlashModel& f = *fm;
     ui->quitAnswer = false;
     ui->abortAnswer = true;
@@ -281,8 +310,7 @@ TEST_F(SignalWiring, EveryQuestionAndNotificationOfTheFlashModelReachesItsReceiv
     EXPECT_TRUE(adaptersClosedFirst);
 }
 
-TEST_F(SignalWiring, EveryDeviceRequestOfTheFlashModelReachesTheDeviceModel)
-{
+TEST_F(SignalWiring, EveryDeviceRequestOfTheFlashModelReachesTheDeviceModel) {
     RecordingFlashModel& f = *fm;
     std::string received;
     check({
@@ -301,7 +329,13 @@ TEST_F(SignalWiring, EveryDeviceRequestOfTheFlashModelReachesTheDeviceModel)
         {"80", [&] { EXPECT_EQ(f.sigMaxTransferSize(13), 3333u); }, {"maxTransferSize 13"}, {}},
         {"81", [&] { f.sigSetWriteData("wd", 14); }, {"setWriteData wd 14"}, {}},
         {"82", [&] { f.sigWrite("tx", true, 15); }, {"write tx 1 15"}, {}},
-        {"83", [&] { EXPECT_EQ(f.sigRead(&received, 9, 16), 2); EXPECT_EQ(received, "rx"); }, {"read 9 16"}, {}},
+        {"83",
+         [&] {
+             EXPECT_EQ(f.sigRead(&received, 9, 16), 2);
+             EXPECT_EQ(received, "rx");
+         },
+         {"read 9 16"},
+         {}},
         {"84", [&] { f.sigClearReadBuffer(17); }, {"clearReadBuffer 17"}, {}},
         {"85", [&] { f.sigSleep(5000000, 18); }, {"sleep 5000000 18"}, {}},
         {"86", [&] { f.sigBeginBatch(19); }, {"beginBatch 19"}, {}},

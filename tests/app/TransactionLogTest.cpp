@@ -22,8 +22,7 @@ using ui::_::couldNotWriteMessage;
 using ui::_::formatTimestamp;
 using ui::_::writeTransactionLog;
 
-LocalTime at(int year, int month, int day, int hour, int minute, int second, int microsecond)
-{
+LocalTime at(int year, int month, int day, int hour, int minute, int second, int microsecond) {
     LocalTime t;
     t.year = year;
     t.month = month;
@@ -35,8 +34,7 @@ LocalTime at(int year, int month, int day, int hour, int minute, int second, int
     return t;
 }
 
-TransactionLogEntry entry(int index, const LocalTime& time, const std::string& text, int severity)
-{
+TransactionLogEntry entry(int index, const LocalTime& time, const std::string& text, int severity) {
     TransactionLogEntry e;
     e.index = index;
     e.time = time;
@@ -45,8 +43,7 @@ TransactionLogEntry entry(int index, const LocalTime& time, const std::string& t
     return e;
 }
 
-std::string readFile(const std::filesystem::path& path)
-{
+std::string readFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -55,11 +52,10 @@ std::string readFile(const std::filesystem::path& path)
 
 class TransactionLogExport : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        folder = std::filesystem::temp_directory_path() /
-                 ("kestrane-log-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    void SetUp() override {
+        folder =
+            std::filesystem::temp_directory_path() / ("kestrane-log-" + std::to_string(::getpid()) + "-" +
+                                                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(folder);
     }
     void TearDown() override { std::filesystem::remove_all(folder); }
@@ -68,20 +64,17 @@ protected:
     const LocalTime exportTime = at(2008, 7, 18, 14, 5, 0, 0);
 };
 
-TEST(TransactionLogTimestamp, MillisecondsAreTruncatedAndMonthsAreEnglish)
-{
+TEST(TransactionLogTimestamp, MillisecondsAreTruncatedAndMonthsAreEnglish) {
     EXPECT_EQ(formatTimestamp(at(2008, 7, 18, 14, 3, 27, 123456)), "2008-Jul-18 14:03:27.123");
     EXPECT_EQ(formatTimestamp(at(2001, 1, 2, 0, 0, 0, 999)), "2001-Jan-02 00:00:00.000");
     EXPECT_EQ(formatTimestamp(at(2030, 12, 31, 23, 59, 59, 999999)), "2030-Dec-31 23:59:59.999");
     // A locale set by the windowing library must not change the month names.
     const char* german = std::setlocale(LC_ALL, "de_DE.UTF-8");
     EXPECT_EQ(formatTimestamp(at(2008, 3, 5, 1, 2, 3, 4000)), "2008-Mar-05 01:02:03.004");
-    if (german)
-        std::setlocale(LC_ALL, "C");
+    if (german) std::setlocale(LC_ALL, "C");
 }
 
-TEST_F(TransactionLogExport, GoldenFileWithQuotesAndLineBreaks)
-{
+TEST_F(TransactionLogExport, GoldenFileWithQuotesAndLineBreaks) {
     const std::vector<TransactionLogEntry> log = {
         entry(0, at(2008, 7, 18, 14, 3, 27, 123456), "Program Target begin", SEVERITY_INFO),
         entry(1, at(2008, 7, 18, 14, 3, 28, 999999), "Part file \"odd\".xml: \"size\" is missing", SEVERITY_ERROR),
@@ -102,8 +95,7 @@ TEST_F(TransactionLogExport, GoldenFileWithQuotesAndLineBreaks)
               "\"2008-Jul-18 14:04:01.000\",\"\",\"\"\r\n");
 }
 
-TEST_F(TransactionLogExport, EmptyLogGivesTheHeaderLinesOnly)
-{
+TEST_F(TransactionLogExport, EmptyLogGivesTheHeaderLinesOnly) {
     const auto file = folder / "empty.csv";
     writeTransactionLog(file.string(), {}, exportTime);
     EXPECT_EQ(readFile(file),
@@ -111,16 +103,14 @@ TEST_F(TransactionLogExport, EmptyLogGivesTheHeaderLinesOnly)
               "\"Timestamp\",\"Len\",\"Data\"\r\n");
 }
 
-TEST_F(TransactionLogExport, AnExistingFileIsReplaced)
-{
+TEST_F(TransactionLogExport, AnExistingFileIsReplaced) {
     const auto file = folder / "old.csv";
     std::ofstream(file) << std::string(4096, '#');
     writeTransactionLog(file.string(), {}, exportTime);
     EXPECT_EQ(readFile(file).find('#'), std::string::npos);
 }
 
-TEST_F(TransactionLogExport, AFileThatCannotBeOpenedGivesTheCouldNotWriteText)
-{
+TEST_F(TransactionLogExport, AFileThatCannotBeOpenedGivesTheCouldNotWriteText) {
     const std::string file = (folder / "no-such-folder" / "log.csv").string();
     try {
         writeTransactionLog(file, {}, exportTime);
@@ -138,49 +128,42 @@ TEST_F(TransactionLogExport, AFileThatCannotBeOpenedGivesTheCouldNotWriteText)
     EXPECT_FALSE(std::filesystem::exists(file));
 }
 
-TEST(TransactionLogMessage, CouldNotWriteText)
-{
+TEST(TransactionLogMessage, CouldNotWriteText) {
     EXPECT_EQ(couldNotWriteMessage("Transaction log dump", "/x/y.csv"),
               "Could not write to Transaction log dump file:\n/x/y.csv.\n\nMake sure the destination is writable.\n"
               "For example, check that the directory is valid, the permissions are correct, and there is "
               "sufficient space on the destination volume.");
 }
 
-TEST(TransactionLogFailure, AWriteThatFailsAfterTheOpenIsReportedNotSuccess)
-{
-    if (!std::filesystem::exists("/dev/full"))
-        GTEST_SKIP() << "no /dev/full here";
+TEST(TransactionLogFailure, AWriteThatFailsAfterTheOpenIsReportedNotSuccess) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
     std::vector<TransactionLogEntry> log(2000, entry(0, at(2008, 7, 18, 1, 2, 3, 0), std::string(100, 'a'), 0));
     try {
         writeTransactionLog("/dev/full", log, at(2008, 7, 18, 14, 5, 0, 0));
         FAIL() << "a failed write was taken for success";
     } catch (const _Exception& error) {
         EXPECT_EQ(error.code, 2);
-        EXPECT_EQ(error.message.rfind("Problem writing Transaction log dump file /dev/full: ", 0), 0u)
-            << error.message;
+        EXPECT_EQ(error.message.rfind("Problem writing Transaction log dump file /dev/full: ", 0), 0u) << error.message;
         EXPECT_EQ(error.message.back(), '.');
     }
 }
 
 // Everything of a short log is still buffered when the file is closed: the
 // failure shows only there, and must not pass for success.
-TEST(TransactionLogFailure, AFailureAtTheCloseIsReported)
-{
-    if (::access("/dev/full", W_OK) != 0)
-        GTEST_SKIP() << "no /dev/full here";
+TEST(TransactionLogFailure, AFailureAtTheCloseIsReported) {
+    if (::access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full here";
     try {
         writeTransactionLog("/dev/full", {entry(0, at(2008, 7, 18, 1, 2, 3, 0), "one", 0)},
                             at(2008, 7, 18, 14, 5, 0, 0));
         FAIL() << "a failed close was taken for success";
     } catch (const _Exception& error) {
         EXPECT_EQ(error.code, 2);
-        EXPECT_EQ(error.message, "Problem writing Transaction log dump file /dev/full: " +
-                                     std::string(std::strerror(ENOSPC)) + ".");
+        EXPECT_EQ(error.message,
+                  "Problem writing Transaction log dump file /dev/full: " + std::string(std::strerror(ENOSPC)) + ".");
     }
 }
 
-TEST_F(TransactionLogExport, AFailedExportKeepsTheOldLogAndLeavesNothingElse)
-{
+TEST_F(TransactionLogExport, AFailedExportKeepsTheOldLogAndLeavesNothingElse) {
     const auto file = folder / "log.csv";
     std::ofstream(file) << "old log";
     std::vector<TransactionLogEntry> log(2000, entry(0, at(2008, 7, 18, 1, 2, 3, 0), std::string(100, 'a'), 0));
@@ -192,8 +175,7 @@ TEST_F(TransactionLogExport, AFailedExportKeepsTheOldLogAndLeavesNothingElse)
     EXPECT_EQ(orvanta::kestrane::gui::tests::namesIn(folder), std::set<std::string>{"log.csv"});
 }
 
-TEST_F(TransactionLogExport, AFifoWithoutAReaderFailsInsteadOfHanging)
-{
+TEST_F(TransactionLogExport, AFifoWithoutAReaderFailsInsteadOfHanging) {
     const auto fifo = folder / "fifo";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     try {

@@ -23,16 +23,13 @@ using Lines = std::vector<std::string>;
 constexpr std::uint32_t VELKIN_ID = 1100000001;
 constexpr std::uint32_t TAMSEL_ID = 2200000001;
 
-std::string bytes(std::initializer_list<int> values)
-{
+std::string bytes(std::initializer_list<int> values) {
     std::string text;
-    for (int value : values)
-        text.push_back(static_cast<char>(value));
+    for (int value : values) text.push_back(static_cast<char>(value));
     return text;
 }
 
-std::string messageOf(const std::function<void()>& call)
-{
+std::string messageOf(const std::function<void()>& call) {
     try {
         call();
     } catch (const _DisconnectException& error) {
@@ -45,8 +42,7 @@ std::string messageOf(const std::function<void()>& call)
 
 class TamselAdapterTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         sim.loadDefault();
         device.open(0);
         ASSERT_TRUE(device.isOpen());
@@ -54,8 +50,7 @@ protected:
         sim.tamsel.clearTrace(TAMSEL_ID);
     }
 
-    Lines trace()
-    {
+    Lines trace() {
         Lines lines = sim.tamsel.callTrace(TAMSEL_ID);
         sim.tamsel.clearTrace(TAMSEL_ID);
         return lines;
@@ -66,8 +61,7 @@ protected:
 };
 
 // Each row: what the adapter is asked, and the library calls it makes.
-TEST_F(TamselAdapterTest, QueueAndBatchPaths)
-{
+TEST_F(TamselAdapterTest, QueueAndBatchPaths) {
     struct Row {
         const char* what;
         std::function<void()> call;
@@ -76,24 +70,43 @@ TEST_F(TamselAdapterTest, QueueAndBatchPaths)
     const std::string jedec = bytes({0x9F, 0, 0, 0});
     const std::vector<Row> rows = {
         {"first write: the configuration goes first, then select, data, release, shift",
-         [&] { device.setWriteData(jedec); device.write(true); },
-         {"spi_queue_clear", "spi_configure 0 0 0 0", "spi_queue_ss 1", "spi_queue_array 9F 00 00 00",
-          "spi_queue_ss 0", "batch_length", "batch_shift 4"}},
+         [&] {
+             device.setWriteData(jedec);
+             device.write(true);
+         },
+         {"spi_queue_clear", "spi_configure 0 0 0 0", "spi_queue_ss 1", "spi_queue_array 9F 00 00 00", "spi_queue_ss 0",
+          "batch_length", "batch_shift 4"}},
         {"the same settings again: no configuration",
-         [&] { device.setWriteData(bytes({0x05, 0})); device.write(false); },
+         [&] {
+             device.setWriteData(bytes({0x05, 0}));
+             device.write(false);
+         },
          {"spi_queue_clear", "spi_queue_ss 1", "spi_queue_array 05 00", "spi_queue_ss 0", "batch_length",
           "batch_shift 2"}},
         {"nothing changed: the queue is shifted again as it stands",
-         [&] { device.write(false); }, {"batch_length", "batch_shift 2"}},
+         [&] { device.write(false); },
+         {"batch_length", "batch_shift 2"}},
         {"SPI mode and bit order are only stored",
-         [&] { device.setSpiMode(SPI_MODE_3); device.setBitorder(static_cast<DataBitorder>(5)); }, {}},
+         [&] {
+             device.setSpiMode(SPI_MODE_3);
+             device.setBitorder(static_cast<DataBitorder>(5));
+         },
+         {}},
         {"the next write applies them",
-         [&] { device.setWriteData(bytes({0x05, 0})); device.write(false); },
+         [&] {
+             device.setWriteData(bytes({0x05, 0}));
+             device.write(false);
+         },
          {"spi_queue_clear", "spi_configure 1 1 1 0", "spi_queue_ss 1", "spi_queue_array 05 00", "spi_queue_ss 0",
           "batch_length", "batch_shift 2"}},
         {"slave address: its low byte is the select mask of the next write",
-         [&] { device.setSpiMode(SPI_MODE_0); device.setBitorder(BITORDER_NORMAL);
-               device.setSlaveAddress(0x0102); device.setWriteData(bytes({0x9F})); device.write(false); },
+         [&] {
+             device.setSpiMode(SPI_MODE_0);
+             device.setBitorder(BITORDER_NORMAL);
+             device.setSlaveAddress(0x0102);
+             device.setWriteData(bytes({0x9F}));
+             device.write(false);
+         },
          {"spi_queue_clear", "spi_configure 0 0 0 0", "spi_queue_ss 2", "spi_queue_array 9F", "spi_queue_ss 0",
           "batch_length", "batch_shift 1"}},
         {"a batch collects writes and delays and shifts them once",
@@ -110,14 +123,20 @@ TEST_F(TamselAdapterTest, QueueAndBatchPaths)
          {"spi_queue_clear", "spi_queue_ss 1", "spi_queue_array 06", "spi_queue_ss 0", "spi_queue_delay_ns 2500",
           "spi_queue_ss 1", "spi_queue_array 05 00", "spi_queue_ss 0", "batch_length", "batch_shift 3"}},
         {"sleeps outside a batch are whole milliseconds",
-         [&] { device.sleep(999999); device.sleep(2500000); }, {"sleep_ms 0", "sleep_ms 2"}},
+         [&] {
+             device.sleep(999999);
+             device.sleep(2500000);
+         },
+         {"sleep_ms 0", "sleep_ms 2"}},
         {"slave-select polarity is configured and performed at once",
          [&] { device.setSsPolarity(false); },
          {"spi_configure 0 0 0 1", "spi_queue_clear", "spi_queue_ss 0", "batch_shift 0"}},
         {"output enable likewise",
-         [&] { device.setOutputEnable(false); device.setOutputEnable(true); },
-         {"spi_queue_clear", "spi_queue_oe 0", "batch_shift 0", "spi_queue_clear", "spi_queue_oe 1",
-          "batch_shift 0"}},
+         [&] {
+             device.setOutputEnable(false);
+             device.setOutputEnable(true);
+         },
+         {"spi_queue_clear", "spi_queue_oe 0", "batch_shift 0", "spi_queue_clear", "spi_queue_oe 1", "batch_shift 0"}},
         {"bit rates pass unbounded", [&] { EXPECT_EQ(device.setBitrate(50000), 40000); }, {"spi_bitrate 50000"}},
     };
     for (const Row& row : rows) {
@@ -128,8 +147,7 @@ TEST_F(TamselAdapterTest, QueueAndBatchPaths)
     }
 }
 
-TEST_F(TamselAdapterTest, ResponsesReachTheReceiveBufferOnlyWhenKept)
-{
+TEST_F(TamselAdapterTest, ResponsesReachTheReceiveBufferOnlyWhenKept) {
     device.setWriteData(bytes({0x9F, 0, 0, 0}));
     EXPECT_EQ(device.write(false), 4);
     EXPECT_TRUE(device.readBuffer.empty());
@@ -154,8 +172,7 @@ TEST_F(TamselAdapterTest, ResponsesReachTheReceiveBufferOnlyWhenKept)
     EXPECT_EQ(messageOf([&] { device.read(-1, &out); }), "A read of -1 bytes cannot be made.");
 }
 
-TEST_F(TamselAdapterTest, RefusalsAndLoss)
-{
+TEST_F(TamselAdapterTest, RefusalsAndLoss) {
     EXPECT_EQ(messageOf([&] { device.setBusMode(DEVICE_MODE_I2C); }), "Adapter does not support I2C mode");
     device.setBusMode(DEVICE_MODE_SPI);
     EXPECT_EQ(device.getBusMode(), DEVICE_MODE_SPI);
@@ -174,8 +191,7 @@ TEST_F(TamselAdapterTest, RefusalsAndLoss)
 
 class VelkinAdapterTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         sim.loadDefault();
         device.open(0);
         ASSERT_TRUE(device.isOpen());
@@ -183,8 +199,7 @@ protected:
         sim.velkin.clearTrace(VELKIN_ID);
     }
 
-    Lines trace()
-    {
+    Lines trace() {
         Lines lines = sim.velkin.callTrace(VELKIN_ID);
         sim.velkin.clearTrace(VELKIN_ID);
         return lines;
@@ -194,8 +209,7 @@ protected:
     _VelkinDevice device;
 };
 
-TEST_F(VelkinAdapterTest, WhatReachesTheLibrary)
-{
+TEST_F(VelkinAdapterTest, WhatReachesTheLibrary) {
     struct Row {
         const char* what;
         std::function<void()> call;
@@ -203,20 +217,38 @@ TEST_F(VelkinAdapterTest, WhatReachesTheLibrary)
     };
     const std::vector<Row> rows = {
         {"open switched the target power off without telling; a write asserts it",
-         [&] { device.setWriteData(bytes({0x05, 0})); device.write(true); },
+         [&] {
+             device.setWriteData(bytes({0x05, 0}));
+             device.write(true);
+         },
          {"target_power 0x00", "spi_configure 0 0 0", "spi_write 2"}},
         {"a queried power is asserted again before the next write",
-         [&] { EXPECT_TRUE(device.getTargetPower() || true); device.write(false); },
+         [&] {
+             EXPECT_TRUE(device.getTargetPower() || true);
+             device.write(false);
+         },
          {"target_power 0x80", "target_power 0x00", "spi_configure 0 0 0", "spi_write 2"}},
         {"SPI mode 2 reaches the library as polarity 1, phase 0",
-         [&] { device.setTargetPower(true); device.setSpiMode(SPI_MODE_2); device.write(false); },
+         [&] {
+             device.setTargetPower(true);
+             device.setSpiMode(SPI_MODE_2);
+             device.write(false);
+         },
          {"target_power 0x03", "target_power 0x03", "spi_configure 1 0 0", "spi_write 2"}},
         {"an SPI read re-sends polarity and configuration, nothing else",
-         [&] { std::string out; device.read(1, &out); },
+         [&] {
+             std::string out;
+             device.read(1, &out);
+         },
          {"target_power 0x03", "spi_master_ss_polarity 0", "spi_configure 1 0 0"}},
-        {"bit rates above the limit are limited", [&] { EXPECT_EQ(device.setBitrate(40000), 8000); },
+        {"bit rates above the limit are limited",
+         [&] { EXPECT_EQ(device.setBitrate(40000), 8000); },
          {"spi_bitrate 32767"}},
-        {"sleeps are whole milliseconds", [&] { device.sleep(999999); device.sleep(1500000); },
+        {"sleeps are whole milliseconds",
+         [&] {
+             device.sleep(999999);
+             device.sleep(1500000);
+         },
          {"sleep_ms 0", "sleep_ms 1"}},
     };
     for (const Row& row : rows) {
@@ -226,8 +258,7 @@ TEST_F(VelkinAdapterTest, WhatReachesTheLibrary)
     }
 }
 
-TEST_F(VelkinAdapterTest, ModesFlagsAndI2cStatuses)
-{
+TEST_F(VelkinAdapterTest, ModesFlagsAndI2cStatuses) {
     EXPECT_EQ(messageOf([&] { device.setNoStop(true); }), "Not in I2C Mode.");
     device.setBusMode(DEVICE_MODE_I2C);
     EXPECT_EQ(messageOf([&] { device.setSpiMode(SPI_MODE_1); }), "Not in SPI Mode.");
@@ -260,8 +291,7 @@ TEST_F(VelkinAdapterTest, ModesFlagsAndI2cStatuses)
     EXPECT_TRUE(device.isOpen());
 }
 
-TEST_F(VelkinAdapterTest, ClosedAdapterRefusesEverySettingAndTransfer)
-{
+TEST_F(VelkinAdapterTest, ClosedAdapterRefusesEverySettingAndTransfer) {
     device.close();
     EXPECT_EQ(device.port(), -1);
     trace();
@@ -275,7 +305,11 @@ TEST_F(VelkinAdapterTest, ClosedAdapterRefusesEverySettingAndTransfer)
         {"getTargetPower", [&] { device.getTargetPower(); }},
         {"setTargetPower", [&] { device.setTargetPower(true); }},
         {"write", [&] { device.write(true); }},
-        {"read", [&] { std::string out; device.read(1, &out); }},
+        {"read",
+         [&] {
+             std::string out;
+             device.read(1, &out);
+         }},
     };
     for (const auto& [name, call] : operations) {
         SCOPED_TRACE(name);
@@ -284,32 +318,25 @@ TEST_F(VelkinAdapterTest, ClosedAdapterRefusesEverySettingAndTransfer)
     EXPECT_TRUE(trace().empty());
 }
 
-TEST(VelkinOpenTest, FirmwareMismatchExplainsItself)
-{
+TEST(VelkinOpenTest, FirmwareMismatchExplainsItself) {
     SimBench sim;
     sim.load("scale 0.001\nadapter velkin port=0 serial=1100000001 firmware=0x0340\n");
     _VelkinDevice device;
-    EXPECT_EQ(messageOf([&] { device.open(0); }),
-              "the Velkin firmware is not compatible with this software.\n\n"
-              "Firmware version 3.64 is less than the required 5.00");
+    EXPECT_EQ(messageOf([&] { device.open(0); }), "the Velkin firmware is not compatible with this software.\n\n"
+                                                  "Firmware version 3.64 is less than the required 5.00");
     EXPECT_FALSE(device.isOpen());
     EXPECT_EQ(messageOf([&] { device.open(9); }), "unable to open port");
 }
 
-TEST(AdapterFamiliesTest, FamiliesByName)
-{
+TEST(AdapterFamiliesTest, FamiliesByName) {
     struct Row {
         const char* text;
         const char* created;  // "velkin", "tamsel" or nothing
         unsigned short required;
     };
     const Row rows[] = {
-        {"Velkin I2C/SPI", "velkin", 0},
-        {"TAMSEL SPI", "tamsel", 0},
-        {"Tamsel", "tamsel", 0x0300},
-        {"velkin", "velkin", 0x0500},
-        {"Tams", nullptr, 0},
-        {"", nullptr, 0},
+        {"Velkin I2C/SPI", "velkin", 0}, {"TAMSEL SPI", "tamsel", 0}, {"Tamsel", "tamsel", 0x0300},
+        {"velkin", "velkin", 0x0500},    {"Tams", nullptr, 0},        {"", nullptr, 0},
         {"Other", nullptr, 0},
     };
     for (const Row& row : rows) {

@@ -17,19 +17,16 @@ using namespace orvanta::kestrane::gui::model::device::_;
 namespace fs = std::filesystem;
 
 // Copies under a temporary name first, so a half-copied file is never loaded.
-void putInPlace(const fs::path& from, const fs::path& to)
-{
+void putInPlace(const fs::path& from, const fs::path& to) {
     const fs::path partial = to.string() + ".partial";
     fs::copy_file(from, partial, fs::copy_options::overwrite_existing);
     fs::rename(partial, to);
 }
 
-TEST(BindingAbsentTest, MissingLibraryThatAppearsLater)
-{
+TEST(BindingAbsentTest, MissingLibraryThatAppearsLater) {
     const fs::path here = orvanta::kestrane::gui::platform::executableDirectory();
     const fs::path real = KESTRANE_BIN_DIR;
-    for (const char* name : {"libvelkin.so", "libtamsel.so"})
-        fs::remove(here / name);
+    for (const char* name : {"libvelkin.so", "libtamsel.so"}) fs::remove(here / name);
 
     for (int round = 0; round < 2; ++round) {
         EXPECT_EQ(vk_find_devices(0, nullptr), LIB_ERROR_NOT_LOADED);
@@ -46,9 +43,8 @@ TEST(BindingAbsentTest, MissingLibraryThatAppearsLater)
         using orvanta::kestrane::gui::data::_::_Exception;
         _DeviceModel model;
         std::vector<std::string> errors;
-        model.sigAdapterError.connect([&](const _Exception& error, int index) {
-            errors.push_back(std::to_string(index) + " " + error.message);
-        });
+        model.sigAdapterError.connect(
+            [&](const _Exception& error, int index) { errors.push_back(std::to_string(index) + " " + error.message); });
         std::shared_ptr<const _DataDeviceInfo[]> found;
         EXPECT_EQ(model.findAdapters(&found), 0);
         EXPECT_NE(found, nullptr);
@@ -65,8 +61,7 @@ TEST(BindingAbsentTest, MissingLibraryThatAppearsLater)
     EXPECT_NE(vk_status_string(-6), nullptr);
     EXPECT_GE(tq_find_devices(0, nullptr), 0);
 
-    for (const char* name : {"libvelkin.so", "libtamsel.so"})
-        fs::remove(here / name);
+    for (const char* name : {"libvelkin.so", "libtamsel.so"}) fs::remove(here / name);
 }
 
 }  // namespace

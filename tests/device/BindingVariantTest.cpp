@@ -21,8 +21,7 @@ using orvanta::kestrane::gui::data::_::_Exception;
 
 const std::string variant = VARIANT;
 
-[[maybe_unused]] std::string messageOf(unsigned short (*query)())
-{
+[[maybe_unused]] std::string messageOf(unsigned short (*query)()) {
     try {
         query();
     } catch (const _Exception& error) {
@@ -32,8 +31,7 @@ const std::string variant = VARIANT;
 }
 
 #ifndef BINDING_MISSING_EXPORT
-TEST(BINDING_SUITE, VersionWindow)
-{
+TEST(BINDING_SUITE, VersionWindow) {
     const bool rejected = variant != "version-edge";
     // Asked twice: a rejected library is checked again and fails again.
     for (int round = 0; round < 2; ++round) {
@@ -67,8 +65,7 @@ TEST(BINDING_SUITE, VersionWindow)
 }
 
 #else
-TEST(BINDING_SUITE, OneMissingExport)
-{
+TEST(BINDING_SUITE, OneMissingExport) {
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
         EXPECT_EQ(vk_i2c_pullup(1, VK_PULLUPS_ON), LIB_ERROR_FUNCTION_MISSING);

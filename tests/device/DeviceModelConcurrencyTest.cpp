@@ -27,8 +27,7 @@ struct WorkerResult {
 // Reads the JEDEC id of the NOR flash behind a Tamsel adapter, again and
 // again: until it fails, or until `roundsAfter` reads after `removed` was set.
 WorkerResult readIds(_DeviceModel& model, int index, const std::atomic<bool>& removed, int roundsAfter,
-                     std::atomic<int>* progress)
-{
+                     std::atomic<int>* progress) {
     constexpr int BOUND = 1000000;
     WorkerResult result;
     int after = 0;
@@ -45,8 +44,7 @@ WorkerResult readIds(_DeviceModel& model, int index, const std::atomic<bool>& re
             }
             ++result.reads;
             progress->fetch_add(1);
-            if (wasRemoved)
-                ++after;
+            if (wasRemoved) ++after;
         }
     } catch (const _DisconnectException& error) {
         result.ending = "disconnected: " + error.message;
@@ -56,8 +54,7 @@ WorkerResult readIds(_DeviceModel& model, int index, const std::atomic<bool>& re
     return result;
 }
 
-TEST(DeviceModelConcurrencyTest, AdapterUnpluggedOnItsWorkerWhileAnotherCarriesOn)
-{
+TEST(DeviceModelConcurrencyTest, AdapterUnpluggedOnItsWorkerWhileAnotherCarriesOn) {
     SimBench sim;
     sim.load(R"(scale 0.001
 adapter tamsel port=0 serial=2200000001 speed=high
@@ -90,14 +87,11 @@ chip NOR16M ss=0
         workers[i] = std::thread(
             [&, i] { results[i] = readIds(model, i, removed, i == 1 ? 1000000 : ROUNDS_AFTER, &progress); });
 
-    while (progress.load() < 10)
-        std::this_thread::yield();
+    while (progress.load() < 10) std::this_thread::yield();
     sim.tamsel.fault(2200000002, -1, "unplug");
     while (!removed.load())
-        for (int i = 0; i < 3; ++i)
-            model.isAdapterConnected(i), model.adapterInfo(i);
-    for (std::thread& worker : workers)
-        worker.join();
+        for (int i = 0; i < 3; ++i) model.isAdapterConnected(i), model.adapterInfo(i);
+    for (std::thread& worker : workers) worker.join();
 
     EXPECT_EQ(results[0].ending, "finished");
     EXPECT_EQ(results[2].ending, "finished");
@@ -112,8 +106,7 @@ chip NOR16M ss=0
     model.closeAll();
 }
 
-TEST(DeviceModelConcurrencyTest, BothFamiliesTransferAtOnceOnTheirOwnIndices)
-{
+TEST(DeviceModelConcurrencyTest, BothFamiliesTransferAtOnceOnTheirOwnIndices) {
     SimBench sim;
     sim.loadDefault();
     _DeviceModel model;
@@ -121,10 +114,8 @@ TEST(DeviceModelConcurrencyTest, BothFamiliesTransferAtOnceOnTheirOwnIndices)
     const int count = model.findAdapters(&found);
     ASSERT_EQ(count, 4);
     model.connectAdapters(std::vector<_DataDeviceInfo>(found.get(), found.get() + count));
-    for (int i = 0; i < 4; ++i)
-        model.setTargetPower(1, i);  // open leaves it believed off
-    for (int i = 0; i < 2; ++i)
-        model.setBusMode(DEVICE_MODE_I2C, i);
+    for (int i = 0; i < 4; ++i) model.setTargetPower(1, i);  // open leaves it believed off
+    for (int i = 0; i < 2; ++i) model.setBusMode(DEVICE_MODE_I2C, i);
 
     std::atomic<int> failures{0};
     std::thread workers[4];
@@ -137,15 +128,13 @@ TEST(DeviceModelConcurrencyTest, BothFamiliesTransferAtOnceOnTheirOwnIndices)
                         // 24C256: set the address pointer, read two bytes of erased memory.
                         model.setSlaveAddress(0x50, i);
                         model.write(std::string("\x00\x10", 2), false, i);
-                        if (model.read(&out, 2, i) != 2 || out != "\xFF\xFF")
-                            ++failures;
+                        if (model.read(&out, 2, i) != 2 || out != "\xFF\xFF") ++failures;
                     } else {
                         model.beginBatch(i);
                         model.write(std::string("\x05\x00", 2), true, i);
                         model.sleep(1000, i);
                         model.commitBatch(i);
-                        if (model.read(&out, 2, i) != 2)
-                            ++failures;
+                        if (model.read(&out, 2, i) != 2) ++failures;
                     }
                 }
             } catch (const _Exception& error) {
@@ -154,8 +143,7 @@ TEST(DeviceModelConcurrencyTest, BothFamiliesTransferAtOnceOnTheirOwnIndices)
             }
         });
     }
-    for (std::thread& worker : workers)
-        worker.join();
+    for (std::thread& worker : workers) worker.join();
     EXPECT_EQ(failures.load(), 0);
 }
 

@@ -29,13 +29,11 @@ protected:
     void loadDefault() { sim.loadDefault(); }
 
     // Finds every adapter and returns the records, probed.
-    std::vector<_DataDeviceInfo> findProbed()
-    {
+    std::vector<_DataDeviceInfo> findProbed() {
         std::shared_ptr<const _DataDeviceInfo[]> found;
         const int count = model.findAdapters(&found);
         std::vector<_DataDeviceInfo> records(found.get(), found.get() + count);
-        for (_DataDeviceInfo& record : records)
-            model.probeAdapter(&record);
+        for (_DataDeviceInfo& record : records) model.probeAdapter(&record);
         return records;
     }
 
@@ -44,8 +42,7 @@ protected:
     ModelRecorder events{model};
 };
 
-std::string messageOf(const std::function<void()>& call)
-{
+std::string messageOf(const std::function<void()>& call) {
     try {
         call();
     } catch (const _NotConnectedException& error) {
@@ -56,8 +53,7 @@ std::string messageOf(const std::function<void()>& call)
     return "(nothing raised)";
 }
 
-TEST_F(DeviceModelTest, FindsBothFamiliesWithInUsePortsAndFirmwareMismatch)
-{
+TEST_F(DeviceModelTest, FindsBothFamiliesWithInUsePortsAndFirmwareMismatch) {
     load(R"(scale 0.001
 adapter velkin port=0 serial=1100000001
 adapter velkin port=1 serial=1100000002 in-use
@@ -117,8 +113,7 @@ adapter tamsel port=4 serial=2200000003 firmware=0x0240
     EXPECT_EQ(model.adapterInfo(1)->firmwareVersion, 0x0320);
 }
 
-TEST_F(DeviceModelTest, NoAdaptersGiveAnEmptyArray)
-{
+TEST_F(DeviceModelTest, NoAdaptersGiveAnEmptyArray) {
     loadDefault();
     std::shared_ptr<const _DataDeviceInfo[]> found;
     ASSERT_EQ(model.findAdapters(&found), 4);
@@ -129,8 +124,7 @@ TEST_F(DeviceModelTest, NoAdaptersGiveAnEmptyArray)
     EXPECT_TRUE(events.take().empty());
 }
 
-TEST_F(DeviceModelTest, SerialMismatchLeavesNoEntry)
-{
+TEST_F(DeviceModelTest, SerialMismatchLeavesNoEntry) {
     load("scale 0.001\nadapter velkin port=0 serial=1100000001 serial-on-open=1100000099\n"
          "adapter tamsel port=0 serial=2200000001\n");
     model.connectAdapters(findProbed());
@@ -140,8 +134,7 @@ TEST_F(DeviceModelTest, SerialMismatchLeavesNoEntry)
     EXPECT_EQ(sim.velkin.query(1100000001, "open"), 0);  // closed again
 }
 
-TEST_F(DeviceModelTest, FailedReconnectOfAnAttachedAdapterEmptiesItsEntryAndSaysSo)
-{
+TEST_F(DeviceModelTest, FailedReconnectOfAnAttachedAdapterEmptiesItsEntryAndSaysSo) {
     loadDefault();
     std::vector<_DataDeviceInfo> records = findProbed();
     model.connectAdapters({records[0], records[1], records[2]});
@@ -158,8 +151,7 @@ TEST_F(DeviceModelTest, FailedReconnectOfAnAttachedAdapterEmptiesItsEntryAndSays
     EXPECT_EQ(model.adapterInfo(2)->serialNumber, "OV2200-000001");
 }
 
-TEST_F(DeviceModelTest, IndicesStayPutHolesAreNeverRefilledTrailingHolesAreDropped)
-{
+TEST_F(DeviceModelTest, IndicesStayPutHolesAreNeverRefilledTrailingHolesAreDropped) {
     loadDefault();
     std::vector<_DataDeviceInfo> records = findProbed();
     model.connectAdapters({records[0], records[1], records[2]});
@@ -201,8 +193,7 @@ TEST_F(DeviceModelTest, IndicesStayPutHolesAreNeverRefilledTrailingHolesAreDropp
     EXPECT_EQ(sim.tamsel.query(2200000002, "open"), 0);
 }
 
-TEST_F(DeviceModelTest, UnknownFamilyIsRefusedBeforeAnythingIsAppended)
-{
+TEST_F(DeviceModelTest, UnknownFamilyIsRefusedBeforeAnythingIsAppended) {
     loadDefault();
     _DataDeviceInfo stranger;
     stranger.typeName = "Other SPI";
@@ -217,8 +208,7 @@ TEST_F(DeviceModelTest, UnknownFamilyIsRefusedBeforeAnythingIsAppended)
 // Every transfer and setting on an index without a connected adapter fails
 // with a _NotConnectedException, unreported, and reaches nothing: an I2C program must not report
 // success with nothing written, an SPI read must not take a byte of nothing.
-TEST_F(DeviceModelTest, OperationsOnAnIndexWithoutAConnectedAdapterRaise)
-{
+TEST_F(DeviceModelTest, OperationsOnAnIndexWithoutAConnectedAdapterRaise) {
     loadDefault();
     std::vector<_DataDeviceInfo> records = findProbed();
     model.connectAdapters({records[0], records[1], records[2]});
@@ -264,8 +254,7 @@ TEST_F(DeviceModelTest, OperationsOnAnIndexWithoutAConnectedAdapterRaise)
     EXPECT_TRUE(model.isAdapterConnected(2));
 }
 
-TEST_F(DeviceModelTest, SettingsAnnounceTheirChangeAndRefusalsAreReportedAndRaised)
-{
+TEST_F(DeviceModelTest, SettingsAnnounceTheirChangeAndRefusalsAreReportedAndRaised) {
     loadDefault();
     std::vector<_DataDeviceInfo> records = findProbed();
     model.connectAdapters({records[0], records[2]});
@@ -277,14 +266,13 @@ TEST_F(DeviceModelTest, SettingsAnnounceTheirChangeAndRefusalsAreReportedAndRais
     EXPECT_EQ(messageOf([&] { model.setBusMode(DEVICE_MODE_I2C, 1); }), "Adapter does not support I2C mode (2)");
     EXPECT_EQ(model.maxTransferSize(0), 3072u);
     EXPECT_EQ(model.maxTransferSize(1), 2147483647u);
-    EXPECT_EQ(events.take(), (Lines{"bitrate 0 40000 8000", "target-power 0 2",
-                                    "error 1 Adapter does not support I2C mode"}));
+    EXPECT_EQ(events.take(),
+              (Lines{"bitrate 0 40000 8000", "target-power 0 2", "error 1 Adapter does not support I2C mode"}));
     EXPECT_TRUE(model.isAdapterConnected(1));
     EXPECT_EQ(model.getBusMode(1), DEVICE_MODE_SPI);
 }
 
-TEST_F(DeviceModelTest, OversizedAndNegativeTransfersAreRefusedNotCut)
-{
+TEST_F(DeviceModelTest, OversizedAndNegativeTransfersAreRefusedNotCut) {
     loadDefault();
     model.connectAdapters({findProbed()[0]});
     events.take();
@@ -306,8 +294,7 @@ TEST_F(DeviceModelTest, OversizedAndNegativeTransfersAreRefusedNotCut)
     events.take();
 }
 
-TEST_F(DeviceModelTest, AdapterLostDuringWriteIsReportedRemovedAndRaised)
-{
+TEST_F(DeviceModelTest, AdapterLostDuringWriteIsReportedRemovedAndRaised) {
     loadDefault();
     std::vector<_DataDeviceInfo> records = findProbed();
     model.connectAdapters({records[0], records[2]});
@@ -330,8 +317,7 @@ TEST_F(DeviceModelTest, AdapterLostDuringWriteIsReportedRemovedAndRaised)
     EXPECT_TRUE(model.isAdapterConnected(0));
 }
 
-TEST_F(DeviceModelTest, LostAdapterWithoutCacheRecordIsRemovedAndAnnounced)
-{
+TEST_F(DeviceModelTest, LostAdapterWithoutCacheRecordIsRemovedAndAnnounced) {
     loadDefault();
     // Connected from a record of its own, never found: the cache knows nothing.
     _DataDeviceInfo record;
@@ -349,8 +335,7 @@ TEST_F(DeviceModelTest, LostAdapterWithoutCacheRecordIsRemovedAndAnnounced)
     EXPECT_FALSE(model.isAdapterConnected(0));
 }
 
-TEST_F(DeviceModelTest, RecordsHandedOutSurviveLaterSearchesAndProbes)
-{
+TEST_F(DeviceModelTest, RecordsHandedOutSurviveLaterSearchesAndProbes) {
     loadDefault();
     std::vector<_DataDeviceInfo> records = findProbed();
     model.connectAdapters({records[2]});
@@ -371,8 +356,7 @@ TEST_F(DeviceModelTest, RecordsHandedOutSurviveLaterSearchesAndProbes)
 // A receiver that calls back into the model would deadlock if a notice were
 // sent with the model's lock held; the call runs on a thread of its own so
 // that a deadlock fails the test instead of hanging it.
-void withinBound(const std::function<void()>& body)
-{
+void withinBound(const std::function<void()>& body) {
     auto done = std::async(std::launch::async, body);
     if (done.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
         std::cerr << "the device model held its lock while a receiver called back\n";
@@ -381,17 +365,14 @@ void withinBound(const std::function<void()>& body)
     done.get();
 }
 
-TEST_F(DeviceModelTest, ReceiversMayCallBackIntoTheModel)
-{
+TEST_F(DeviceModelTest, ReceiversMayCallBackIntoTheModel) {
     loadDefault();
     Lines seen;
     model.sigAdapterConnected.connect([&](const _DataDeviceInfo& info, int index, bool) {
-        seen.push_back("connected " + std::to_string(index) + " " +
-                       std::to_string(model.isAdapterConnected(index)) + " " +
-                       (model.adapterInfo(index) ? model.adapterInfo(index)->serialNumber : "-") + " " +
+        seen.push_back("connected " + std::to_string(index) + " " + std::to_string(model.isAdapterConnected(index)) +
+                       " " + (model.adapterInfo(index) ? model.adapterInfo(index)->serialNumber : "-") + " " +
                        std::to_string(model.getBusMode(index)));
-        if (info.typeName == "Tamsel SPI")
-            model.setSsPolarity(true, index);
+        if (info.typeName == "Tamsel SPI") model.setSsPolarity(true, index);
     });
     model.sigAdapterRemoved.connect([&](const _DataDeviceInfo* info, int index) {
         seen.push_back("removed " + std::to_string(index) + " " + info->serialNumber + " " +
@@ -417,8 +398,7 @@ TEST_F(DeviceModelTest, ReceiversMayCallBackIntoTheModel)
 
 // A record goes to the family that would also connect it: the family word is
 // compared without regard to case, as when the adapter object is made.
-TEST_F(DeviceModelTest, ProbeFindsTheFamilyAsConnectingDoes)
-{
+TEST_F(DeviceModelTest, ProbeFindsTheFamilyAsConnectingDoes) {
     load("scale 0.001\nadapter tamsel port=0 serial=2200000001 speed=high\n");
     std::shared_ptr<const _DataDeviceInfo[]> found;
     ASSERT_EQ(model.findAdapters(&found), 1);

@@ -13,15 +13,13 @@
 EXPORT uint32_t c_version(void) { return 0x05000510u; }
 
 /* Three adapters announced, one reported by the second call. */
-EXPORT int c_vk_find_devices(int count, uint16_t* ports)
-{
+EXPORT int c_vk_find_devices(int count, uint16_t* ports) {
     (void)count;
     (void)ports;
     return 3;
 }
 
-EXPORT int c_vk_find_devices_ext(int count, uint16_t* ports, int idCount, uint32_t* ids)
-{
+EXPORT int c_vk_find_devices_ext(int count, uint16_t* ports, int idCount, uint32_t* ids) {
     if (count > 0 && idCount > 0) {
         ports[0] = 0x8005;
         ids[0] = 1234567890u;
@@ -29,14 +27,10 @@ EXPORT int c_vk_find_devices_ext(int count, uint16_t* ports, int idCount, uint32
     return 1;
 }
 
-EXPORT const char* c_vk_status_string(int status)
-{
-    return status == -6 ? "communication error" : "unknown status";
-}
+EXPORT const char* c_vk_status_string(int status) { return status == -6 ? "communication error" : "unknown status"; }
 
 /* Any port opens as handle 1 and configures; every call succeeds. */
-EXPORT int c_vk_open_ext(int port, void* info)
-{
+EXPORT int c_vk_open_ext(int port, void* info) {
     (void)port;
     memset(info, 0, 16);
     return 1;
@@ -51,8 +45,7 @@ EXPORT int c_vk_spi_bitrate(int handle, int kHz) { return handle > 0 ? kHz : -9;
 
 /* Three bytes arrive, then the bus fails (status 1, bus error). */
 EXPORT int c_vk_i2c_read_ext(int handle, uint16_t address, uint16_t flags, uint16_t count, uint8_t* data,
-                             uint16_t* read)
-{
+                             uint16_t* read) {
     (void)handle;
     (void)address;
     (void)flags;
@@ -67,15 +60,13 @@ EXPORT int c_vk_i2c_read_ext(int handle, uint16_t address, uint16_t flags, uint1
 #ifdef FAKE_TAMSEL
 EXPORT uint32_t c_version(void) { return 0x03000310u; }
 
-EXPORT int c_tq_find_devices(int count, uint16_t* ports)
-{
+EXPORT int c_tq_find_devices(int count, uint16_t* ports) {
     (void)count;
     (void)ports;
     return 1;
 }
 
-EXPORT int c_tq_find_devices_ext(int count, uint16_t* ports, int idCount, uint32_t* ids)
-{
+EXPORT int c_tq_find_devices_ext(int count, uint16_t* ports, int idCount, uint32_t* ids) {
     if (count > 0 && idCount > 0) {
         ports[0] = 7;
         ids[0] = 77u;
@@ -83,8 +74,7 @@ EXPORT int c_tq_find_devices_ext(int count, uint16_t* ports, int idCount, uint32
     return 1;
 }
 
-EXPORT int c_tq_open_ext(int port, void* info)
-{
+EXPORT int c_tq_open_ext(int port, void* info) {
     (void)port;
     memset(info, 0, 28);
     ((uint8_t*)info)[0] = 0x20;
@@ -92,20 +82,15 @@ EXPORT int c_tq_open_ext(int port, void* info)
     return 1;
 }
 
-EXPORT int c_tq_close(int handle)
-{
+EXPORT int c_tq_close(int handle) {
     (void)handle;
     return 0;
 }
 
-EXPORT int c_tq_host_ifce_speed(int handle)
-{
+EXPORT int c_tq_host_ifce_speed(int handle) {
     (void)handle;
     return -8;
 }
 
-EXPORT const char* c_tq_status_string(int status)
-{
-    return status == -8 ? "communication error" : "unknown status";
-}
+EXPORT const char* c_tq_status_string(int status) { return status == -8 ? "communication error" : "unknown status"; }
 #endif

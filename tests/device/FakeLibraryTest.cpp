@@ -13,8 +13,7 @@ using namespace orvanta::kestrane::gui::model::device::_;
 using orvanta::kestrane::gui::data::_::_DataDeviceInfo;
 using orvanta::kestrane::gui::data::_::_Exception;
 
-TEST(FakeLibraryTest, SearchKeepsOnlyTheAdaptersTheSecondCallReported)
-{
+TEST(FakeLibraryTest, SearchKeepsOnlyTheAdaptersTheSecondCallReported) {
     std::shared_ptr<_DataDeviceInfo[]> records;
     ASSERT_EQ(_VelkinDevice::findAdapters(&records), 1);
     EXPECT_EQ(records[0].port, 5);
@@ -23,8 +22,7 @@ TEST(FakeLibraryTest, SearchKeepsOnlyTheAdaptersTheSecondCallReported)
     EXPECT_EQ(records[0].serialNumber, "OV1234-567890");
 }
 
-TEST(FakeLibraryTest, BytesReceivedBeforeAnI2cErrorAreDelivered)
-{
+TEST(FakeLibraryTest, BytesReceivedBeforeAnI2cErrorAreDelivered) {
     _VelkinDevice device;
     device.open(5);
     device.setBusMode(DEVICE_MODE_I2C);
@@ -38,8 +36,7 @@ TEST(FakeLibraryTest, BytesReceivedBeforeAnI2cErrorAreDelivered)
     EXPECT_EQ(out, "abc");
 }
 
-TEST(FakeLibraryTest, FailedHostSpeedQueryIsAFailedProbeNotHighSpeed)
-{
+TEST(FakeLibraryTest, FailedHostSpeedQueryIsAFailedProbeNotHighSpeed) {
     std::shared_ptr<_DataDeviceInfo[]> records;
     ASSERT_EQ(_TamselDevice::findAdapters(&records), 1);
     _DataDeviceInfo record = records[0];

@@ -17,8 +17,7 @@ using orvanta::kestrane::gui::model::device::_::_DeviceModel;
 
 class ModelRecorder {
 public:
-    explicit ModelRecorder(_DeviceModel& model)
-    {
+    explicit ModelRecorder(_DeviceModel& model) {
         model.sigAdapterConnected.connect([this](const _DataDeviceInfo& info, int index, bool alreadyOpen) {
             add("connected " + std::to_string(index) + (alreadyOpen ? " again " : " new ") + info.serialNumber);
         });
@@ -42,14 +41,12 @@ public:
         });
     }
 
-    void add(const std::string& line)
-    {
+    void add(const std::string& line) {
         std::lock_guard<std::mutex> lock(mutex);
         lines.push_back(line);
     }
 
-    std::vector<std::string> take()
-    {
+    std::vector<std::string> take() {
         std::lock_guard<std::mutex> lock(mutex);
         std::vector<std::string> taken;
         taken.swap(lines);

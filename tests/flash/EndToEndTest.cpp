@@ -249,13 +249,13 @@ TEST_P(KindTest, ProgramVerifyReadErase) {
 
 INSTANTIATE_TEST_SUITE_P(
     Parts, KindTest,
-    ::testing::Values(
-        Kind{"I2cEeprom", "scale 0.001\nadapter velkin port=0 serial=1100000001\nchip 24C256 i2c=0x50\n", "T-24C256",
-             32 * 1024, 400, '\x00'},
-        Kind{"SpiEeprom", "scale 0.001\nadapter velkin port=0 serial=1100000001\nchip 25x640\n", "T-25x640", 8 * 1024,
-             8000, '\x00'},
-        Kind{"PageBufferedFlash", "scale 0.001\nadapter tamsel port=0 serial=2200000001 speed=high\nchip PBF4M-264\n",
-             "T-PBF4M-264", 2048 * 264, 8000, '\xFF'}),
+    ::testing::Values(Kind{"I2cEeprom", "scale 0.001\nadapter velkin port=0 serial=1100000001\nchip 24C256 i2c=0x50\n",
+                           "T-24C256", 32 * 1024, 400, '\x00'},
+                      Kind{"SpiEeprom", "scale 0.001\nadapter velkin port=0 serial=1100000001\nchip 25x640\n",
+                           "T-25x640", 8 * 1024, 8000, '\x00'},
+                      Kind{"PageBufferedFlash",
+                           "scale 0.001\nadapter tamsel port=0 serial=2200000001 speed=high\nchip PBF4M-264\n",
+                           "T-PBF4M-264", 2048 * 264, 8000, '\xFF'}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Through the write buffer a whole page is programmed: a partial page must
@@ -515,10 +515,26 @@ TEST_F(EndToEndTest, OperationsOnARemovedAdapterFailWithTheReason) {
     };
     std::string out;
     const Case cases[] = {
-        {"erase", [&] { bench->flash.erase(0, 4096, {1, 2}); }, {-16, 4096, 0, -15, -2, -10}},
-        {"program", [&] { bench->flash.program({1, 2}, 0, false, true); }, {-16, 4096, 0, -15, -2, -10}},
-        {"program without erase", [&] { bench->flash.program({1, 2}, 0, true, false); }, {-14, 4096, 0, -13, -2, -10}},
-        {"verify", [&] { bench->flash.verify({1, 2}); }, {-12, 4096, -11, -2, -10}},
+        {"erase",
+         [&] {
+             bench->flash.erase(0, 4096, {1, 2});
+         },
+         {-16, 4096, 0, -15, -2, -10}},
+        {"program",
+         [&] {
+             bench->flash.program({1, 2}, 0, false, true);
+         },
+         {-16, 4096, 0, -15, -2, -10}},
+        {"program without erase",
+         [&] {
+             bench->flash.program({1, 2}, 0, true, false);
+         },
+         {-14, 4096, 0, -13, -2, -10}},
+        {"verify",
+         [&] {
+             bench->flash.verify({1, 2});
+         },
+         {-12, 4096, -11, -2, -10}},
         {"read", [&] { bench->flash.read(&out, 1); }, {-18, 2 * 1024 * 1024, -17, -2, -10}},
     };
     for (const Case& c : cases) {

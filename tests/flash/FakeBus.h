@@ -47,8 +47,10 @@ public:
         model.sigSetBitorder.connect([this](DataBitorder o, int i) { log("bitorder " + std::to_string(o), i); });
         model.sigSetSsPolarity.connect([this](bool p, int i) { log(std::string("ss ") + (p ? "1" : "0"), i); });
         model.sigSetOutputEnable.connect([this](bool on, int i) { log(std::string("oe ") + (on ? "1" : "0"), i); });
-        model.sigSetTenBitAddress.connect([this](bool on, int i) { log(std::string("ten-bit ") + (on ? "1" : "0"), i); });
-        model.sigSetCombinedFormat.connect([this](bool on, int i) { log(std::string("combined ") + (on ? "1" : "0"), i); });
+        model.sigSetTenBitAddress.connect(
+            [this](bool on, int i) { log(std::string("ten-bit ") + (on ? "1" : "0"), i); });
+        model.sigSetCombinedFormat.connect(
+            [this](bool on, int i) { log(std::string("combined ") + (on ? "1" : "0"), i); });
         model.sigSetNoStop.connect([this](bool on, int i) { log(std::string("no-stop ") + (on ? "1" : "0"), i); });
         model.sigSetPullups.connect([this](bool on, int i) { log(std::string("pullups ") + (on ? "1" : "0"), i); });
         model.sigMaxTransferSize.connect([this](int) { return maxTransfer; });

@@ -76,8 +76,8 @@ TEST_F(I2CTest, ProgramWritesPageByPageWithBlockSelectAndTheShortenedWait) {
     list.clear();
     part.writeTime = 2000;
     EXPECT_EQ(algorithm.program(0x0E, std::string(10, '\x01'), false, &list, 0, false), FLASH_STATUS_SUCCESS);
-    EXPECT_EQ(bus.take(), (Lines{"slave 50", "write 0E 01 01", "sleep 0", "write 10 " + hex(std::string(8, '\x01')),
-                                 "sleep 0"}));
+    EXPECT_EQ(bus.take(),
+              (Lines{"slave 50", "write 0E 01 01", "sleep 0", "write 10 " + hex(std::string(8, '\x01')), "sleep 0"}));
     EXPECT_EQ(list, (L{-14, 10, 10, -13, -4}));
 }
 
@@ -128,8 +128,9 @@ TEST_F(I2CTest, ShortOrEmptyReadsFailWithAnError) {
         int delivered;
         const char* message;
     };
-    for (const Case c : {Case{0, "Read returned zero bytes.  This may indicate a problem with the target."},
-                         Case{10, "Read returned fewer bytes than requested.  This may indicate a problem with the target."}}) {
+    for (const Case c :
+         {Case{0, "Read returned zero bytes.  This may indicate a problem with the target."},
+          Case{10, "Read returned fewer bytes than requested.  This may indicate a problem with the target."}}) {
         bus.i2c = [&](int) { return std::string(static_cast<std::size_t>(c.delivered), '\x11'); };
         bus.errors.clear();
         list.clear();
@@ -144,8 +145,8 @@ TEST_F(I2CTest, ShortOrEmptyReadsFailWithAnError) {
 
 TEST_F(I2CTest, ConfigureSendsTheI2CSettings) {
     EXPECT_TRUE(algorithm.configure(0));
-    EXPECT_EQ(bus.take(), (Lines{"bitrate", "mode 1", "slave 50", "oe 1", "ten-bit 0", "combined 0", "no-stop 0",
-                                 "pullups 1"}));
+    EXPECT_EQ(bus.take(),
+              (Lines{"bitrate", "mode 1", "slave 50", "oe 1", "ten-bit 0", "combined 0", "no-stop 0", "pullups 1"}));
 }
 
 // A scripted SPI part: identification, status register and memory.
@@ -204,12 +205,13 @@ TEST_F(SpiTest, TargetCheckComparesTheIdentificationAndTestsTheStatus) {
         unsigned char connectedMask;
         const char* message;  // null: passes
     };
-    const char* const busy = "Target device busy bit is set.  This may be due to a previous operation that was cancelled.";
-    const char* const missing =
-        "Could not verify a connection to the target device.  Please check that the device is connected and is powered.";
+    const char* const busy =
+        "Target device busy bit is set.  This may be due to a previous operation that was cancelled.";
+    const char* const missing = "Could not verify a connection to the target device.  Please check that the device is "
+                                "connected and is powered.";
     const Case cases[] = {
-        {0x02, false, bytes({0xEF, 0x40, 0x15}), 0, nullptr}, {0x03, false, bytes({0xEF, 0x40, 0x15}), 0, busy},
-        {0x01, true, bytes({0xEF, 0x40, 0x15}), 0, nullptr},  {0x03, false, bytes({0xEF, 0x40, 0x16}), 0, missing},
+        {0x02, false, bytes({0xEF, 0x40, 0x15}), 0, nullptr},    {0x03, false, bytes({0xEF, 0x40, 0x15}), 0, busy},
+        {0x01, true, bytes({0xEF, 0x40, 0x15}), 0, nullptr},     {0x03, false, bytes({0xEF, 0x40, 0x16}), 0, missing},
         {0x80, false, bytes({0xEF, 0x40, 0x15}), 0x80, missing}, {0xFF, false, bytes({0xEF, 0x40, 0x15}), 0, busy},
         {0x02, false, bytes({0xEF, 0x40}), 0, missing},  // a short answer is no answer
     };
@@ -226,7 +228,8 @@ TEST_F(SpiTest, TargetCheckComparesTheIdentificationAndTestsTheStatus) {
             message = error.message;
         }
         EXPECT_EQ(message, c.message ? c.message : "") << int(c.status) << " " << hex(c.id);
-        EXPECT_EQ(bus.take(), (Lines{"clear", "write 9F 00 00 00 keep", "read 4", "clear", "write 05 00 keep", "read 2"}));
+        EXPECT_EQ(bus.take(),
+                  (Lines{"clear", "write 9F 00 00 00 keep", "read 4", "clear", "write 05 00 keep", "read 2"}));
     }
 }
 
@@ -253,12 +256,21 @@ TEST_F(SpiTest, CancelEndsAWaitThatCannotPollAfterItsSlice) {
         Lines expected;
     };
     const Case cases[] = {
-        {"time-out slept away", 0, nullptr, 0,
+        {"time-out slept away",
+         0,
+         nullptr,
+         0,
          {"begin", "sleep 100000000", "commit", "begin", "sleep 100000000", "commit", "begin", "sleep 100000000",
           "commit"}},
-        {"chip-erase polls without a status", 0, &list, 2000000000,
+        {"chip-erase polls without a status",
+         0,
+         &list,
+         2000000000,
          {"sleep 100000000", "sleep 100000000", "sleep 100000000"}},
-        {"status instruction but no busy bit", 0x05, nullptr, 0,
+        {"status instruction but no busy bit",
+         0x05,
+         nullptr,
+         0,
          {"begin", "sleep 100000000", "commit", "begin", "sleep 100000000", "commit", "begin", "sleep 100000000",
           "commit"}},
     };
@@ -276,7 +288,8 @@ TEST_F(SpiTest, CancelEndsAWaitThatCannotPollAfterItsSlice) {
 
 TEST_F(SpiTest, WriteEnableIsConfirmedOnlyByAStatusWithTheEnableBitAndNotAFloatingBus) {
     const char* const refused = "Could not enable writing to target.";
-    const std::pair<unsigned char, const char*> cases[] = {{0x02, ""}, {0x00, refused}, {0xFD, refused}, {0xFF, refused}};
+    const std::pair<unsigned char, const char*> cases[] = {
+        {0x02, ""}, {0x00, refused}, {0xFD, refused}, {0xFF, refused}};
     for (const auto& [status, message] : cases) {
         chip.status = status;
         std::string thrown;
@@ -318,9 +331,9 @@ TEST_F(SpiTest, BlockProtectionIsClearedByWritingAZeroStatus) {
         return chip(command);
     };
     make()->clearBlockProtect(0);
-    EXPECT_EQ(bus.take(), (Lines{"clear", "write 05 00 keep", "read 2", "write 06", "write 01 00", "clear", "begin",
-                                 "sleep 3000000", "write 05 00 keep", "commit", "read 2", "clear", "write 05 00 keep",
-                                 "read 2"}));
+    EXPECT_EQ(bus.take(),
+              (Lines{"clear", "write 05 00 keep", "read 2", "write 06", "write 01 00", "clear", "begin",
+                     "sleep 3000000", "write 05 00 keep", "commit", "read 2", "clear", "write 05 00 keep", "read 2"}));
 
     chip.status = 0x1C;
     bus.spi = [this](const std::string& command) { return chip(command); };
@@ -382,7 +395,8 @@ TEST_F(SpiTest, WriteBufferGetsTheWholePageForAPartialPage) {
     bus.spi = [this](const std::string& command) {
         // The fake reads by page address: page 3 starts at 3 << 9 | 0 = 0x600.
         if (static_cast<unsigned char>(command[0]) == 0x03 && command.size() > 4) {
-            const std::uint32_t encoded = static_cast<unsigned char>(command[2]) << 8 | static_cast<unsigned char>(command[3]);
+            const std::uint32_t encoded =
+                static_cast<unsigned char>(command[2]) << 8 | static_cast<unsigned char>(command[3]);
             const std::uint32_t address = (encoded >> 9) * 264 + (encoded & 0x1FF);
             return std::string(4, '\xFF') + chip.memory.substr(address, command.size() - 4);
         }
@@ -446,7 +460,8 @@ TEST_F(SpiTest, ShortReadFailsWithAnErrorAndNothingShifted) {
     std::string out;
     EXPECT_EQ(make()->read(0, 100, &out, &list, 0), FLASH_STATUS_FAILED);
     EXPECT_TRUE(out.empty());
-    EXPECT_EQ(bus.errors, Lines{"0 Read returned fewer bytes than requested.  This may indicate a problem with the target."});
+    EXPECT_EQ(bus.errors,
+              Lines{"0 Read returned fewer bytes than requested.  This may indicate a problem with the target."});
 }
 
 TEST_F(SpiTest, ConfigureSendsTheSpiSettings) {

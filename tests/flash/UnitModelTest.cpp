@@ -39,7 +39,8 @@ protected:
     }
 
     ModelTest() {
-        model.sigPartSelected.connect([this](const std::string& n, const std::string& d) { events.push_back("selected " + n + " / " + d); });
+        model.sigPartSelected.connect(
+            [this](const std::string& n, const std::string& d) { events.push_back("selected " + n + " / " + d); });
         model.sigPartCleared.connect([this] { events.push_back("cleared"); });
         model.sigTargetAddressChanged.connect([this](int a) { events.push_back("address " + std::to_string(a)); });
         bus.i2c = [](int n) { return std::string(static_cast<std::size_t>(n), '\0'); };
@@ -243,7 +244,8 @@ TEST_F(ModelTest, APhaseTheAlgorithmLeftOpenIsClosedByTheWorker) {
 
 TEST_F(ModelTest, AReplacedRecordStaysSelectedUntilSelectedAgain) {
     ASSERT_TRUE(model.selectPart("B"));
-    const std::string again = std::string(MODEL_PARTS).replace(std::string(MODEL_PARTS).find("<capacity>512"), 13, "<capacity>256");
+    const std::string again =
+        std::string(MODEL_PARTS).replace(std::string(MODEL_PARTS).find("<capacity>512"), 13, "<capacity>256");
     std::vector<std::string> reports;
     model.sigError.connect([&](const _Exception& e, int) { reports.push_back(e.message); });
     EXPECT_EQ(model.loadPartFile(writePartFile("model-parts.xml", again)), -1);  // reports the replacements

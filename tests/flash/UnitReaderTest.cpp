@@ -24,10 +24,14 @@ TEST(NumberRule, ProductsOfDecimalAndHexadecimalFactors) {
         std::uint32_t value;
     };
     const Case cases[] = {
-        {"0x1F", true, 31},     {"1024 * 1024", true, 1048576}, {"4*0x100", true, 1024}, {"0x", true, 0},
-        {"*", true, 0},         {"", true, 0},                  {"4 *0x10", true, 64},   {"12ab", false, 0},
-        {"0X10", false, 0},     {"x10", false, 0},              {"1x10", false, 0},      {"4* 0x10", false, 0},
-        {"0xFFFFFFFF", false, 0}, {"-1", false, 0},             {"0x100000001", true, 1},
+        {"0x1F", true, 31},       {"1024 * 1024", true, 1048576},
+        {"4*0x100", true, 1024},  {"0x", true, 0},
+        {"*", true, 0},           {"", true, 0},
+        {"4 *0x10", true, 64},    {"12ab", false, 0},
+        {"0X10", false, 0},       {"x10", false, 0},
+        {"1x10", false, 0},       {"4* 0x10", false, 0},
+        {"0xFFFFFFFF", false, 0}, {"-1", false, 0},
+        {"0x100000001", true, 1},
     };
     for (const Case& c : cases) {
         std::uint32_t value = 12345;
@@ -112,7 +116,8 @@ TEST(PartFile, FieldValuesDefaultsAndLabels) {
     database.clear();
     EXPECT_THROW(reader.readFile(writePartFile("t.xml", xml), database), _Exception);
     database.clear();
-    const std::string one = std::string("<devices><default>") + GOOD + "</default><device>"
+    const std::string one = std::string("<devices><default>") + GOOD +
+                            "</default><device>"
                             "<writeEnableInstruction>0x106</writeEnableInstruction>"
                             "<deviceConnectedBits>0x10</deviceConnectedBits></device></devices>";
     EXPECT_EQ(reader.readFile(writePartFile("t.xml", one), database), 1);
@@ -157,15 +162,18 @@ TEST(PartFile, ValuesOutOfRangeAreReportedNotStored) {
         {"block bits beyond the address", "<capacity>0x10000</capacity><pageShift>3</pageShift>", "pageShift"},
     };
     for (const Case& c : i2cCases) {
-        const std::string xml = std::string("<devices><default>") + GOOD + i2c + "</default><device><deviceName>P</deviceName>" +
-                                c.fields + "</device></devices>";
+        const std::string xml = std::string("<devices><default>") + GOOD + i2c +
+                                "</default><device><deviceName>P</deviceName>" + c.fields + "</device></devices>";
         EXPECT_EQ(reportOf(xml), std::string("In t.xml, the following memory devices had values out of range:\n\nP (") +
                                      c.what + ")\n\n")
             << c.name;
     }
     int added = 0;
-    EXPECT_EQ(reportOf(std::string("<devices><device>") + GOOD + i2c + "<capacity>2048</capacity><pageShift>1</pageShift>"
-                       "</device></devices>", &added), "");
+    EXPECT_EQ(reportOf(std::string("<devices><device>") + GOOD + i2c +
+                           "<capacity>2048</capacity><pageShift>1</pageShift>"
+                           "</device></devices>",
+                       &added),
+              "");
     EXPECT_EQ(added, 1);
 }
 

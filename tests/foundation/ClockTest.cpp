@@ -7,8 +7,7 @@
 
 using namespace orvanta::kestrane::gui::platform;
 
-TEST(Clock, BreaksDownLocalTimeWithMicroseconds)
-{
+TEST(Clock, BreaksDownLocalTimeWithMicroseconds) {
     ::setenv("TZ", "UTC", 1);
     ::tzset();
     using namespace std::chrono;

@@ -11,7 +11,10 @@ namespace {
 class FakeDevice : public _Device {
 public:
     void open(int) override { handle = 1; }
-    void close() override { handle = 0; ++closes; }
+    void close() override {
+        handle = 0;
+        ++closes;
+    }
     void reapplyBitrate() override {}
     void setBusMode(DataDeviceMode) override {}
     void setSlaveAddress(std::uint16_t) override {}
@@ -37,8 +40,7 @@ public:
 
 }  // namespace
 
-TEST(AbstractAdapter, DefaultsDoNothingEvenWhenClosed)
-{
+TEST(AbstractAdapter, DefaultsDoNothingEvenWhenClosed) {
     FakeDevice device;
     ASSERT_FALSE(device.isOpen());
     EXPECT_NO_THROW({
@@ -57,8 +59,7 @@ TEST(AbstractAdapter, DefaultsDoNothingEvenWhenClosed)
     EXPECT_EQ(device.uniqueId, 0u);
 }
 
-TEST(AbstractAdapter, RaiseDisconnectClosesFirstAndRaises)
-{
+TEST(AbstractAdapter, RaiseDisconnectClosesFirstAndRaises) {
     FakeDevice device;
     device.open(3);
     ASSERT_TRUE(device.isOpen());

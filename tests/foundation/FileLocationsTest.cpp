@@ -12,8 +12,7 @@
 using namespace orvanta::kestrane::gui::platform;
 namespace fs = std::filesystem;
 
-TEST(FileLocations, DirectoryIsTheExecutablesFolderAndCached)
-{
+TEST(FileLocations, DirectoryIsTheExecutablesFolderAndCached) {
     const std::string dir = executableDirectory();
     const fs::path self = fs::read_symlink("/proc/self/exe");
     EXPECT_EQ(dir, self.parent_path().string());
@@ -21,8 +20,7 @@ TEST(FileLocations, DirectoryIsTheExecutablesFolderAndCached)
     EXPECT_EQ(executableDirectory(), dir);
 }
 
-TEST(FileLocations, PathsAreJoinedToTheDirectory)
-{
+TEST(FileLocations, PathsAreJoinedToTheDirectory) {
     const std::string dir = executableDirectory();
     EXPECT_EQ(pathInExecutableDirectory("x/y"), dir + "/x/y");
     EXPECT_EQ(partsDirectory(), dir + "/parts");
@@ -33,8 +31,7 @@ TEST(FileLocations, PathsAreJoinedToTheDirectory)
 
 class OpenDocument : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         root = fs::temp_directory_path() / ("kestrane-open-" + std::to_string(::getpid()));
         fs::create_directories(root / "bin");
         // A stand-in launcher that records the one argument it was given.
@@ -45,13 +42,11 @@ protected:
         savedPath = path ? path : "";
         ::setenv("PATH", (root / "bin").c_str(), 1);
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         ::setenv("PATH", savedPath.c_str(), 1);
         fs::remove_all(root);
     }
-    std::string recordedArgs()
-    {
+    std::string recordedArgs() {
         for (int i = 0; i < 200 && !fs::exists(root / "args"); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::ifstream in(root / "args");
@@ -61,16 +56,14 @@ protected:
     std::string savedPath;
 };
 
-TEST_F(OpenDocument, RefusesWhatIsNotAnExistingRegularFile)
-{
+TEST_F(OpenDocument, RefusesWhatIsNotAnExistingRegularFile) {
     EXPECT_FALSE(openDocument((root / "missing.pdf").string()));
     EXPECT_FALSE(openDocument(root.string()));
     EXPECT_FALSE(openDocument(""));
     EXPECT_FALSE(fs::exists(root / "args"));
 }
 
-TEST_F(OpenDocument, HandsAnOddNameOverAsOneArgument)
-{
+TEST_F(OpenDocument, HandsAnOddNameOverAsOneArgument) {
     const fs::path document = root / "a b;$(touch pwned) 'q'.pdf";
     std::ofstream(document) << "%PDF";
     ASSERT_TRUE(openDocument(document.string()));
@@ -78,8 +71,7 @@ TEST_F(OpenDocument, HandsAnOddNameOverAsOneArgument)
     EXPECT_FALSE(fs::exists("pwned"));
 }
 
-TEST_F(OpenDocument, NoLauncherIsAFailure)
-{
+TEST_F(OpenDocument, NoLauncherIsAFailure) {
     const fs::path document = root / "manual.pdf";
     std::ofstream(document) << "%PDF";
     fs::remove(root / "bin" / "xdg-open");

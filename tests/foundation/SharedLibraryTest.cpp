@@ -4,8 +4,7 @@
 
 using namespace orvanta::kestrane::gui::platform;
 
-TEST(SharedLibrary, LoadsByAbsolutePathAndResolves)
-{
+TEST(SharedLibrary, LoadsByAbsolutePathAndResolves) {
     void* library = loadSharedLibrary(TEST_PLUGIN_PATH);
     ASSERT_NE(library, nullptr);
     auto answer = reinterpret_cast<int (*)()>(findSymbol(library, "kestrane_test_answer"));
@@ -14,8 +13,7 @@ TEST(SharedLibrary, LoadsByAbsolutePathAndResolves)
     EXPECT_EQ(findSymbol(library, "no_such_symbol"), nullptr);
 }
 
-TEST(SharedLibrary, FailuresAreResults)
-{
+TEST(SharedLibrary, FailuresAreResults) {
     EXPECT_EQ(loadSharedLibrary("/nonexistent/libnothing.so"), nullptr);
     EXPECT_EQ(loadSharedLibrary("libc.so.6"), nullptr) << "a bare name must not search the system";
     EXPECT_EQ(loadSharedLibrary(""), nullptr);

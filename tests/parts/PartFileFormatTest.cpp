@@ -18,17 +18,42 @@ using namespace orvanta::kestrane::gui::tests;
 namespace {
 
 const std::set<std::string>& fieldNames() {
-    static const std::set<std::string> names = {
-        "deviceName", "manufacturerName", "deviceDescription", "capacity", "baseDeviceAddress",
-        "addressWidth", "pageShift", "writeSize", "eraseSize", "writeStatusRegisterTime",
-        "writeTime", "eraseTime", "eraseAllTime", "maxBitrate", "writeEnableInstruction",
-        "writeDisableInstruction", "readStatusRegisterInstruction",
-        "writeStatusRegisterInstruction", "writeStatusRegisterEnableInstruction",
-        "readInstruction", "writeInstruction", "writeBufferInstruction", "eraseInstruction",
-        "eraseAllInstruction", "readDeviceIdInstruction", "deviceBusyBit", "blockProtectBits",
-        "readDummyBytes", "deviceConnectedBits", "deviceConnectedMask", "writeEnableBits",
-        "hasEraseAll", "busyBitPolarity", "eraseBeforeWrite", "deviceAlgorithm",
-        "expectedDeviceId"};
+    static const std::set<std::string> names = {"deviceName",
+                                                "manufacturerName",
+                                                "deviceDescription",
+                                                "capacity",
+                                                "baseDeviceAddress",
+                                                "addressWidth",
+                                                "pageShift",
+                                                "writeSize",
+                                                "eraseSize",
+                                                "writeStatusRegisterTime",
+                                                "writeTime",
+                                                "eraseTime",
+                                                "eraseAllTime",
+                                                "maxBitrate",
+                                                "writeEnableInstruction",
+                                                "writeDisableInstruction",
+                                                "readStatusRegisterInstruction",
+                                                "writeStatusRegisterInstruction",
+                                                "writeStatusRegisterEnableInstruction",
+                                                "readInstruction",
+                                                "writeInstruction",
+                                                "writeBufferInstruction",
+                                                "eraseInstruction",
+                                                "eraseAllInstruction",
+                                                "readDeviceIdInstruction",
+                                                "deviceBusyBit",
+                                                "blockProtectBits",
+                                                "readDummyBytes",
+                                                "deviceConnectedBits",
+                                                "deviceConnectedMask",
+                                                "writeEnableBits",
+                                                "hasEraseAll",
+                                                "busyBitPolarity",
+                                                "eraseBeforeWrite",
+                                                "deviceAlgorithm",
+                                                "expectedDeviceId"};
     return names;
 }
 
@@ -83,11 +108,9 @@ TEST(PartFileFormat, EveryFieldElementIsKnownGivenOnceAndStartsWithItsValue) {
         load(path, file);
         if (!file.devices) continue;
         EXPECT_NE(file.devices->FirstChildElement("default"), nullptr);
-        EXPECT_EQ(file.devices->FirstChildElement("default"),
-                  file.devices->LastChildElement("default"))
+        EXPECT_EQ(file.devices->FirstChildElement("default"), file.devices->LastChildElement("default"))
             << "only the first <default> counts";
-        for (auto* element = file.devices->FirstChildElement(); element;
-             element = element->NextSiblingElement()) {
+        for (auto* element = file.devices->FirstChildElement(); element; element = element->NextSiblingElement()) {
             const std::string kind = element->Name();
             ASSERT_TRUE(kind == "default" || kind == "device") << "stray <" << kind << ">";
             const char* name = nullptr;

@@ -24,8 +24,6 @@ inline std::vector<std::string> partFiles() {
     return files;
 }
 
-inline std::string fileName(const std::string& path) {
-    return std::filesystem::path(path).filename().string();
-}
+inline std::string fileName(const std::string& path) { return std::filesystem::path(path).filename().string(); }
 
 }  // namespace orvanta::kestrane::gui::tests

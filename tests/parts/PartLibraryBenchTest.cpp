@@ -146,7 +146,8 @@ TEST_P(PartLibraryOnBench, ProgramsWithVerifyReadsBackAndErases) {
     ASSERT_EQ(erased.size(), 1u);
     EXPECT_EQ(erased[0], std::make_pair(int(PROGRAM_STATE_ERASE_END), int(FLASH_STATUS_SUCCESS)));
     EXPECT_EQ(sim.readChip(c.serial, c.slot, 0, c.imageLength), std::vector<std::uint8_t>(c.imageLength, c.erased));
-    EXPECT_EQ(sim.readChip(c.serial, c.slot, c.keptByEraseFrom, keptLength), slice(before, c.keptByEraseFrom, keptLength))
+    EXPECT_EQ(sim.readChip(c.serial, c.slot, c.keptByEraseFrom, keptLength),
+              slice(before, c.keptByEraseFrom, keptLength))
         << "the erase reached beyond its range";
 
     // Erase the whole part: one chip-erase command where the part has one.

@@ -105,9 +105,8 @@ TEST(PartLibraryLoad, TheWholeLibraryLoadsTogetherWithNoReport) {
 TEST(PartLibraryLoad, TheCopyNextToTheExecutableLoadsThroughThePartsFolder) {
     _FlashModel model;
     std::vector<std::string> reports;
-    model.sigError.connect([&](const _Exception& report, int index) {
-        reports.push_back(std::to_string(index) + ": " + report.message);
-    });
+    model.sigError.connect(
+        [&](const _Exception& report, int index) { reports.push_back(std::to_string(index) + ": " + report.message); });
     model.loadPartsFolder();
     EXPECT_TRUE(reports.empty()) << reports.front();
     for (const auto& [name, part] : loadLibrary()) {

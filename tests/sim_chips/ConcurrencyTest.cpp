@@ -12,8 +12,7 @@ namespace {
 
 // An adapter thread drives the bus while the control interface peeks, pokes
 // and flips pins from another: the chip's own lock keeps both consistent.
-TEST(ChipConcurrency, BusTrafficAndControlAccessRunTogether)
-{
+TEST(ChipConcurrency, BusTrafficAndControlAccessRunTogether) {
     SimClock::setScale(0.0);
     for (const char* model : {"NOR16M", "25x640", "PBF4M", "24C256"}) {
         SCOPED_TRACE(model);

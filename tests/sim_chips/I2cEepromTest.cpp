@@ -15,8 +15,7 @@ protected:
 };
 
 // A write of the word address then data, and a random read back.
-Bytes address(std::uint32_t word, int bytes)
-{
+Bytes address(std::uint32_t word, int bytes) {
     return bytes == 1 ? Bytes{std::uint8_t(word)} : Bytes{std::uint8_t(word >> 8), std::uint8_t(word)};
 }
 
@@ -28,8 +27,7 @@ struct WrapCase {
 
 class I2cPageWrap : public I2cEepromTest, public ::testing::WithParamInterface<WrapCase> {};
 
-TEST_P(I2cPageWrap, DataWrapsInsideThePageAndLandsOnlyAtStop)
-{
+TEST_P(I2cPageWrap, DataWrapsInsideThePageAndLandsOnlyAtStop) {
     const WrapCase c = GetParam();
     auto eeprom = chip(c.model);
     const ChipConfig& cfg = eeprom->config();
@@ -54,8 +52,7 @@ INSTANTIATE_TEST_SUITE_P(Models, I2cPageWrap,
                                            WrapCase{"24C256", 0x0040, 70},  // more than a page: last 64 kept
                                            WrapCase{"24C512", 0xFFFE, 4}));
 
-TEST_F(I2cEepromTest, NacksItsAddressDuringTheWriteCycleOnly)
-{
+TEST_F(I2cEepromTest, NacksItsAddressDuringTheWriteCycleOnly) {
     auto eeprom = chip("24C256");
     ASSERT_TRUE(i2cWrite(*eeprom, 0x50, {0x00, 0x00, 0xAB}));
     EXPECT_TRUE(eeprom->busy());
@@ -67,8 +64,7 @@ TEST_F(I2cEepromTest, NacksItsAddressDuringTheWriteCycleOnly)
     EXPECT_EQ(i2cRead(*eeprom, 0x50, 2), (Bytes{0xAB, 0xFF})) << "the NACKed write stored nothing";
 }
 
-TEST_F(I2cEepromTest, AnAddressOnlyWriteSetsThePointerWithoutAWriteCycle)
-{
+TEST_F(I2cEepromTest, AnAddressOnlyWriteSetsThePointerWithoutAWriteCycle) {
     auto eeprom = chip("24C256");
     eeprom->poke(0x1234, {1, 2, 3, 4});
     ASSERT_TRUE(i2cWrite(*eeprom, 0x50, {0x12, 0x34}));
@@ -78,9 +74,8 @@ TEST_F(I2cEepromTest, AnAddressOnlyWriteSetsThePointerWithoutAWriteCycle)
     EXPECT_EQ(i2cRead(*eeprom, 0x50, 2), (Bytes{3, 4}));
 }
 
-TEST_F(I2cEepromTest, ThePointerAfterAPageWriteFollowsTheLastByteInsideThePage)
-{
-    auto eeprom = chip("24C02");  // 8-byte pages
+TEST_F(I2cEepromTest, ThePointerAfterAPageWriteFollowsTheLastByteInsideThePage) {
+    auto eeprom = chip("24C02");                                     // 8-byte pages
     ASSERT_TRUE(i2cWrite(*eeprom, 0x50, {0x06, 0xA0, 0xA1, 0xA2}));  // 06, 07, then 00
     waitOut();
     eeprom->poke(0x01, {0x77});
@@ -97,8 +92,7 @@ struct RollCase {
 
 class I2cRollOver : public I2cEepromTest, public ::testing::WithParamInterface<RollCase> {};
 
-TEST_P(I2cRollOver, SequentialReadRollsOverAsTheDatasheetSays)
-{
+TEST_P(I2cRollOver, SequentialReadRollsOverAsTheDatasheetSays) {
     const RollCase c = GetParam();
     auto eeprom = chip(c.model);
     eeprom->poke(c.first, {0x11});
@@ -107,14 +101,14 @@ TEST_P(I2cRollOver, SequentialReadRollsOverAsTheDatasheetSays)
     EXPECT_EQ(i2cRead(*eeprom, c.slave, 2), (Bytes{0x11, 0x22}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Models, I2cRollOver,
-    ::testing::Values(RollCase{"24C02", 0x50, {0xFF}, 0xFF, 0x00},              // end of memory
-                      RollCase{"24C16", 0x57, {0xFF}, 0x7FF, 0x000},            // across the blocks
-                      RollCase{"24C16", 0x53, {0xFF}, 0x3FF, 0x400},            // block 3 runs into 4
-                      RollCase{"24C1024", 0x50, {0xFF, 0xFF}, 0xFFFF, 0x10000}, // whole memory
-                      RollCase{"24C1025", 0x54, {0xFF, 0xFF}, 0x1FFFF, 0x10000},// inside its block
-                      RollCase{"24C1025", 0x50, {0xFF, 0xFF}, 0x0FFFF, 0x00000}));
+INSTANTIATE_TEST_SUITE_P(Models, I2cRollOver,
+                         ::testing::Values(RollCase{"24C02", 0x50, {0xFF}, 0xFF, 0x00},    // end of memory
+                                           RollCase{"24C16", 0x57, {0xFF}, 0x7FF, 0x000},  // across the blocks
+                                           RollCase{"24C16", 0x53, {0xFF}, 0x3FF, 0x400},  // block 3 runs into 4
+                                           RollCase{"24C1024", 0x50, {0xFF, 0xFF}, 0xFFFF, 0x10000},  // whole memory
+                                           RollCase{
+                                               "24C1025", 0x54, {0xFF, 0xFF}, 0x1FFFF, 0x10000},  // inside its block
+                                           RollCase{"24C1025", 0x50, {0xFF, 0xFF}, 0x0FFFF, 0x00000}));
 
 struct BlockCase {
     const char* model;
@@ -125,8 +119,7 @@ struct BlockCase {
 
 class I2cBlockSelect : public I2cEepromTest, public ::testing::WithParamInterface<BlockCase> {};
 
-TEST_P(I2cBlockSelect, SlaveAddressBitsSelectTheBlock)
-{
+TEST_P(I2cBlockSelect, SlaveAddressBitsSelectTheBlock) {
     const BlockCase c = GetParam();
     auto eeprom = chip(c.model);
     ASSERT_TRUE(i2cWrite(*eeprom, c.slave, cat(address(c.word, eeprom->config().addressBytes), {0x5A})));
@@ -135,8 +128,7 @@ TEST_P(I2cBlockSelect, SlaveAddressBitsSelectTheBlock)
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, I2cBlockSelect,
-                         ::testing::Values(BlockCase{"24C04", 0x51, 0x10, 0x110},
-                                           BlockCase{"24C08", 0x52, 0x20, 0x220},
+                         ::testing::Values(BlockCase{"24C04", 0x51, 0x10, 0x110}, BlockCase{"24C08", 0x52, 0x20, 0x220},
                                            BlockCase{"24C16", 0x57, 0xFF, 0x7FF},
                                            BlockCase{"24C1024", 0x51, 0x0000, 0x10000},
                                            BlockCase{"24C1025", 0x54, 0x0001, 0x10001},
@@ -151,8 +143,7 @@ struct AnswerCase {
 
 class I2cAddressing : public I2cEepromTest, public ::testing::WithParamInterface<AnswerCase> {};
 
-TEST_P(I2cAddressing, AnswersOnlyItsOwnAddresses)
-{
+TEST_P(I2cAddressing, AnswersOnlyItsOwnAddresses) {
     const AnswerCase c = GetParam();
     auto eeprom = chip(c.model);
     EXPECT_EQ(eeprom->i2c()->start(c.slave, true), c.answers);
@@ -166,8 +157,7 @@ INSTANTIATE_TEST_SUITE_P(Models, I2cAddressing,
                                            AnswerCase{"24C1025", 0x54, true}, AnswerCase{"24C1025", 0x51, false},
                                            AnswerCase{"24M02", 0x53, true}, AnswerCase{"24M02", 0x54, false}));
 
-TEST_F(I2cEepromTest, WriteProtectPinAcknowledgesButStoresNothing)
-{
+TEST_F(I2cEepromTest, WriteProtectPinAcknowledgesButStoresNothing) {
     auto eeprom = chip("24C256");
     eeprom->setWriteProtectPin(true);
     EXPECT_TRUE(i2cWrite(*eeprom, 0x50, {0x00, 0x10, 1, 2, 3}));
@@ -179,8 +169,7 @@ TEST_F(I2cEepromTest, WriteProtectPinAcknowledgesButStoresNothing)
     EXPECT_EQ(eeprom->peek(0x10, 3), (Bytes{1, 2, 3}));
 }
 
-TEST_F(I2cEepromTest, ARepeatedStartAbandonsTheWriteAndReadsFromTheNewAddress)
-{
+TEST_F(I2cEepromTest, ARepeatedStartAbandonsTheWriteAndReadsFromTheNewAddress) {
     auto eeprom = chip("24C256");
     eeprom->poke(0x0200, {0x42});
     // Combined format: address write, repeated START, read.
@@ -190,8 +179,7 @@ TEST_F(I2cEepromTest, ARepeatedStartAbandonsTheWriteAndReadsFromTheNewAddress)
     EXPECT_EQ(eeprom->peek(0x0200, 1), (Bytes{0x42})) << "data before a repeated START is not written";
 }
 
-TEST_F(I2cEepromTest, AReadAfterTheControllersNackReleasesTheBus)
-{
+TEST_F(I2cEepromTest, AReadAfterTheControllersNackReleasesTheBus) {
     auto eeprom = chip("24C02");
     eeprom->poke(0, {1, 2, 3});
     I2cTarget& t = *eeprom->i2c();

@@ -10,8 +10,7 @@ using namespace orvanta::kestrane::gui::tests;
 
 namespace {
 
-TEST(ChipModels, EveryNamedModelBuildsAnErasedIdleChipOfItsSize)
-{
+TEST(ChipModels, EveryNamedModelBuildsAnErasedIdleChipOfItsSize) {
     for (const std::string& name : chipModelNames()) {
         SCOPED_TRACE(name);
         const ChipConfig cfg = chipConfigFor(name);
@@ -36,8 +35,7 @@ struct NameCase {
 
 class ChipModelNames : public ::testing::TestWithParam<NameCase> {};
 
-TEST_P(ChipModelNames, NamesAndAliasesGiveTheDatasheetGeometry)
-{
+TEST_P(ChipModelNames, NamesAndAliasesGiveTheDatasheetGeometry) {
     const NameCase c = GetParam();
     const ChipConfig cfg = chipConfigFor(c.name);
     EXPECT_EQ(cfg.kind, c.kind);
@@ -46,22 +44,20 @@ TEST_P(ChipModelNames, NamesAndAliasesGiveTheDatasheetGeometry)
     EXPECT_EQ(cfg.addressBytes, c.addressBytes);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ChipModelNames,
-    ::testing::Values(NameCase{"24C256", ChipKind::I2cEeprom, 32768, 64, 2},
-                      NameCase{"24lc256", ChipKind::I2cEeprom, 32768, 64, 2},
-                      NameCase{"24AA16", ChipKind::I2cEeprom, 2048, 16, 1},
-                      NameCase{"24CM02", ChipKind::I2cEeprom, 262144, 256, 2},
-                      NameCase{"25x640", ChipKind::SpiEeprom, 8192, 32, 2},
-                      NameCase{"25LC640", ChipKind::SpiEeprom, 8192, 32, 2},
-                      NameCase{"25AA040", ChipKind::SpiEeprom, 512, 16, 1},
-                      NameCase{"25x1024", ChipKind::SpiEeprom, 131072, 256, 3},
-                      NameCase{"NOR16M", ChipKind::SpiNorFlash, 2097152, 256, 3},
-                      NameCase{"nor256m", ChipKind::SpiNorFlash, 33554432, 256, 4},
-                      NameCase{"PBF4M-264", ChipKind::PageBufferedFlash, 2048 * 264, 264, 3}));
+INSTANTIATE_TEST_SUITE_P(Table, ChipModelNames,
+                         ::testing::Values(NameCase{"24C256", ChipKind::I2cEeprom, 32768, 64, 2},
+                                           NameCase{"24lc256", ChipKind::I2cEeprom, 32768, 64, 2},
+                                           NameCase{"24AA16", ChipKind::I2cEeprom, 2048, 16, 1},
+                                           NameCase{"24CM02", ChipKind::I2cEeprom, 262144, 256, 2},
+                                           NameCase{"25x640", ChipKind::SpiEeprom, 8192, 32, 2},
+                                           NameCase{"25LC640", ChipKind::SpiEeprom, 8192, 32, 2},
+                                           NameCase{"25AA040", ChipKind::SpiEeprom, 512, 16, 1},
+                                           NameCase{"25x1024", ChipKind::SpiEeprom, 131072, 256, 3},
+                                           NameCase{"NOR16M", ChipKind::SpiNorFlash, 2097152, 256, 3},
+                                           NameCase{"nor256m", ChipKind::SpiNorFlash, 33554432, 256, 4},
+                                           NameCase{"PBF4M-264", ChipKind::PageBufferedFlash, 2048 * 264, 264, 3}));
 
-TEST(ChipModels, UnknownNamesAndImpossibleConfigurationsAreRefused)
-{
+TEST(ChipModels, UnknownNamesAndImpossibleConfigurationsAreRefused) {
     EXPECT_THROW(chipConfigFor("24C257"), std::invalid_argument);
     ChipConfig out;
     EXPECT_FALSE(findChipConfig("", out));
@@ -79,8 +75,7 @@ TEST(ChipModels, UnknownNamesAndImpossibleConfigurationsAreRefused)
     EXPECT_THROW(makeChip(noPage), std::invalid_argument);
 }
 
-TEST(ChipModels, FieldsLeftZeroComeFromTheModelOthersOverride)
-{
+TEST(ChipModels, FieldsLeftZeroComeFromTheModelOthersOverride) {
     ChipConfig cfg;
     cfg.model = "NOR16M";
     cfg.jedecId = 0xC22015;  // a wrong (other) id
@@ -90,16 +85,14 @@ TEST(ChipModels, FieldsLeftZeroComeFromTheModelOthersOverride)
     EXPECT_EQ(spi(*c, {0x9F, 0, 0, 0}), (Bytes{0xFF, 0xC2, 0x20, 0x15}));
 }
 
-TEST(ChipModels, PeekAndPokeStayInsideTheArray)
-{
+TEST(ChipModels, PeekAndPokeStayInsideTheArray) {
     auto c = chip("24C02");
     c->poke(0xFE, {1, 2, 3, 4});
     EXPECT_EQ(c->peek(0xFE, 10), (Bytes{1, 2}));
     EXPECT_TRUE(c->peek(0x100, 1).empty());
 }
 
-TEST(SimClockTest, CyclesRunOnTheChipsClockWhichFollowsTheHostOnlyWhenPaced)
-{
+TEST(SimClockTest, CyclesRunOnTheChipsClockWhichFollowsTheHostOnlyWhenPaced) {
     using namespace std::chrono;
     SimClock::setScale(0.001);
     EXPECT_EQ(SimClock::scaled(milliseconds(5)), microseconds(5));
@@ -143,8 +136,7 @@ TEST(SimClockTest, CyclesRunOnTheChipsClockWhichFollowsTheHostOnlyWhenPaced)
 
 namespace {
 
-TEST(ChipPower, APowerCycleKeepsArrayAndProtectionAndForgetsVolatileState)
-{
+TEST(ChipPower, APowerCycleKeepsArrayAndProtectionAndForgetsVolatileState) {
     SimClock::setScale(0.0);
     auto nor = chip("NOR256M-3B");
     nor->poke(0x01000000, {0x12});
@@ -152,7 +144,7 @@ TEST(ChipPower, APowerCycleKeepsArrayAndProtectionAndForgetsVolatileState)
     spi(*nor, {0x06});
     spi(*nor, {0x01, 0x9C});  // BP bits and SRWD, a write cycle under way
     waitOut();
-    spi(*nor, {0xB7});        // 4-byte mode
+    spi(*nor, {0xB7});  // 4-byte mode
     spi(*nor, {0x06});
     nor->powerCycle();
     EXPECT_EQ(nor->statusRegister(), 0x9C) << "WEL gone, protection kept";

@@ -17,8 +17,7 @@ protected:
     // The chips' clock alone (scale 0): a cycle ends only by waitOut(), no test
     // waits for real.
     void SetUp() override { SimClock::setScale(0.0); }
-    Bytes arrayRead(Chip& c, std::uint32_t deviceAddress, std::size_t n)
-    {
+    Bytes arrayRead(Chip& c, std::uint32_t deviceAddress, std::size_t n) {
         const Bytes miso = spi(c, cat(cat({0x03}, a3(deviceAddress)), fill(n, 0)));
         return Bytes(miso.begin() + 4, miso.end());
     }
@@ -31,15 +30,14 @@ struct StatusCase {
 
 class PbfStatus : public PageBufferedFlashTest, public ::testing::WithParamInterface<StatusCase> {};
 
-TEST_P(PbfStatus, ReadyBitIsSetWhenReadyAndClearWhenBusy)
-{
+TEST_P(PbfStatus, ReadyBitIsSetWhenReadyAndClearWhenBusy) {
     const StatusCase c = GetParam();
     auto f = chip(c.model);
     EXPECT_EQ(readStatus(*f, STATUS), c.ready);
     spi(*f, cat({0x81}, a3(0)));  // page erase
     EXPECT_EQ(readStatus(*f, STATUS), c.ready & 0x7F);
-    EXPECT_EQ(spi(*f, {STATUS, 0, 0, 0}), (Bytes{0xFF, std::uint8_t(c.ready & 0x7F), std::uint8_t(c.ready & 0x7F),
-                                                   std::uint8_t(c.ready & 0x7F)}))
+    EXPECT_EQ(spi(*f, {STATUS, 0, 0, 0}),
+              (Bytes{0xFF, std::uint8_t(c.ready & 0x7F), std::uint8_t(c.ready & 0x7F), std::uint8_t(c.ready & 0x7F)}))
         << "status repeats while CS stays low";
     waitOut();
     EXPECT_EQ(readStatus(*f, STATUS), c.ready);
@@ -51,8 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Models, PbfStatus,
                                            StatusCase{"PBF4M-264", 0x9C}, StatusCase{"PBF1M-264", 0x8C},
                                            StatusCase{"PBF64M-1056", 0xBC}));
 
-TEST_F(PageBufferedFlashTest, AnswersIdAndIgnoresAllButStatusWhileBusy)
-{
+TEST_F(PageBufferedFlashTest, AnswersIdAndIgnoresAllButStatusWhileBusy) {
     auto f = chip("PBF16M");
     EXPECT_EQ(spi(*f, {0x9F, 0, 0, 0}), (Bytes{0xFF, 0x1F, 0x26, 0x00}));
     f->poke(0, {0x12});
@@ -76,8 +73,7 @@ class PbfWriteBuffer : public PageBufferedFlashTest, public ::testing::WithParam
 
 // The algorithm's write-buffer path: 84 with the offset in the page and the
 // data, then 83 with the page address, in one go; then status polling.
-TEST_P(PbfWriteBuffer, BufferWriteThenBufferToPageProgramsThePage)
-{
+TEST_P(PbfWriteBuffer, BufferWriteThenBufferToPageProgramsThePage) {
     const PathCase c = GetParam();
     auto f = chip(c.model);
     const std::uint32_t page = f->config().pageSize;
@@ -105,13 +101,11 @@ TEST_P(PbfWriteBuffer, BufferWriteThenBufferToPageProgramsThePage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Models, PbfWriteBuffer,
-                         ::testing::Values(PathCase{"PBF4M", 0x300, 8},
-                                           PathCase{"PBF16M", 1000, 9},
-                                           PathCase{"PBF4M-264", 1000, 9},   // page 3, offset 208: 00 06 D0
+                         ::testing::Values(PathCase{"PBF4M", 0x300, 8}, PathCase{"PBF16M", 1000, 9},
+                                           PathCase{"PBF4M-264", 1000, 9},  // page 3, offset 208: 00 06 D0
                                            PathCase{"PBF16M-528", 528 * 7, 10}));
 
-TEST_F(PageBufferedFlashTest, ProgramWithoutEraseAndsAndWithEraseReplaces)
-{
+TEST_F(PageBufferedFlashTest, ProgramWithoutEraseAndsAndWithEraseReplaces) {
     auto f = chip("PBF4M");
     f->poke(0x100, fill(256, 0x0F));
     spi(*f, cat(cat({0x84}, a3(0)), fill(256, 0xF5)));
@@ -123,8 +117,7 @@ TEST_F(PageBufferedFlashTest, ProgramWithoutEraseAndsAndWithEraseReplaces)
     EXPECT_EQ(f->peek(0x100, 256), fill(256, 0xF5));
 }
 
-TEST_F(PageBufferedFlashTest, TheBufferKeepsItsBytesBetweenPrograms)
-{
+TEST_F(PageBufferedFlashTest, TheBufferKeepsItsBytesBetweenPrograms) {
     auto f = chip("PBF4M");
     spi(*f, cat(cat({0x84}, a3(0)), fill(256, 0xAA)));
     spi(*f, cat({0x83}, a3(0x000)));
@@ -145,8 +138,7 @@ TEST_F(PageBufferedFlashTest, TheBufferKeepsItsBytesBetweenPrograms)
     EXPECT_EQ(static_cast<PageBufferedFlash&>(*f).buffer(2)[0], 0xA5);
 }
 
-TEST_F(PageBufferedFlashTest, PageBlockAndChipErase)
-{
+TEST_F(PageBufferedFlashTest, PageBlockAndChipErase) {
     auto f = chip("PBF4M");  // 256-byte pages, 2 KiB blocks
     f->poke(0, fill(f->size(), 0x00));
     spi(*f, cat({0x81}, a3(0x0300)));
@@ -166,8 +158,7 @@ TEST_F(PageBufferedFlashTest, PageBlockAndChipErase)
     EXPECT_EQ(f->peek(0, f->size()), fill(f->size(), 0xFF));
 }
 
-TEST_F(PageBufferedFlashTest, WriteProtectPinGuardsTheArrayNotTheBuffers)
-{
+TEST_F(PageBufferedFlashTest, WriteProtectPinGuardsTheArrayNotTheBuffers) {
     auto f = chip("PBF4M");
     f->setWriteProtectPin(true);
     spi(*f, cat(cat({0x84}, a3(0)), {0x00}));

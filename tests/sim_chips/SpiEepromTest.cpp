@@ -14,16 +14,14 @@ protected:
     // The chips' clock alone (scale 0): a cycle ends only by waitOut(), no test
     // waits for real.
     void SetUp() override { SimClock::setScale(0.0); }
-    void writeStatus(Chip& c, std::uint8_t value)
-    {
+    void writeStatus(Chip& c, std::uint8_t value) {
         spi(c, {WREN});
         spi(c, {WRSR, value});
         waitOut();
     }
 };
 
-TEST_F(SpiEepromTest, WriteEnableLatchAndWriteInProgressLifeCycle)
-{
+TEST_F(SpiEepromTest, WriteEnableLatchAndWriteInProgressLifeCycle) {
     auto e = chip("25x640");
     EXPECT_EQ(readStatus(*e, RDSR), 0x00);
     spi(*e, {WRITE, 0x00, 0x00, 0x12});
@@ -45,22 +43,19 @@ TEST_F(SpiEepromTest, WriteEnableLatchAndWriteInProgressLifeCycle)
     EXPECT_EQ(spi(*e, {READ, 0x00, 0x00, 0x00})[3], 0x12);
 }
 
-TEST_F(SpiEepromTest, PageWriteWrapsInsideThePage)
-{
+TEST_F(SpiEepromTest, PageWriteWrapsInsideThePage) {
     auto e = chip("25x640");  // 32-byte pages
     const Bytes data = counting(40, 0x40);
     spi(*e, {WREN});
     spi(*e, cat({WRITE, 0x01, 0x1C}, data));  // offset 28 of the page at 0x100
     waitOut();
     Bytes expected = fill(32, 0xFF);
-    for (std::size_t i = 0; i < data.size(); ++i)
-        expected[(28 + i) % 32] = data[i];
+    for (std::size_t i = 0; i < data.size(); ++i) expected[(28 + i) % 32] = data[i];
     EXPECT_EQ(e->peek(0x100, 32), expected);
     EXPECT_EQ(e->peek(0x120, 1), (Bytes{0xFF})) << "the next page is untouched";
 }
 
-TEST_F(SpiEepromTest, InstructionsCutShortDoNothing)
-{
+TEST_F(SpiEepromTest, InstructionsCutShortDoNothing) {
     auto e = chip("25x640");
     spi(*e, {WREN});
     spi(*e, {WRITE, 0x00, 0x10});  // address without data
@@ -81,8 +76,7 @@ struct NinthBitCase {
 
 class SpiEepromNinthBit : public SpiEepromTest, public ::testing::WithParamInterface<NinthBitCase> {};
 
-TEST_P(SpiEepromNinthBit, FourKbitPartTakesAddressBit8FromInstructionBit3)
-{
+TEST_P(SpiEepromNinthBit, FourKbitPartTakesAddressBit8FromInstructionBit3) {
     const NinthBitCase c = GetParam();
     auto e = chip(c.model);
     spi(*e, {WREN});
@@ -106,8 +100,7 @@ struct ProtectCase {
 
 class SpiEepromProtect : public SpiEepromTest, public ::testing::WithParamInterface<ProtectCase> {};
 
-TEST_P(SpiEepromProtect, BlockProtectBitsGuardUpperQuarterHalfOrAll)
-{
+TEST_P(SpiEepromProtect, BlockProtectBitsGuardUpperQuarterHalfOrAll) {
     const ProtectCase c = GetParam();
     auto e = chip("25x640");  // 8 KiB: quarter 0x1800, half 0x1000
     writeStatus(*e, c.status);
@@ -126,8 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SpiEepromProtect,
                                            ProtectCase{0x08, 0x0FFF, true}, ProtectCase{0x08, 0x1000, false},
                                            ProtectCase{0x0C, 0x0000, false}, ProtectCase{0x00, 0x1FFF, true}));
 
-TEST_F(SpiEepromTest, WpenWithWriteProtectPinLocksTheStatusRegister)
-{
+TEST_F(SpiEepromTest, WpenWithWriteProtectPinLocksTheStatusRegister) {
     auto e = chip("25x640");
     writeStatus(*e, 0x8C);  // WPEN, all protected
     e->setWriteProtectPin(true);
@@ -148,8 +140,7 @@ TEST_F(SpiEepromTest, WpenWithWriteProtectPinLocksTheStatusRegister)
     EXPECT_EQ(readStatus(*e, RDSR), 0x04);
 }
 
-TEST_F(SpiEepromTest, ReadRollsOverAtTheEndOfTheMemory)
-{
+TEST_F(SpiEepromTest, ReadRollsOverAtTheEndOfTheMemory) {
     auto e = chip("25x1024");  // 3 address bytes
     e->poke(0x1FFFF, {0xA5});
     e->poke(0, {0x5A});
@@ -158,8 +149,7 @@ TEST_F(SpiEepromTest, ReadRollsOverAtTheEndOfTheMemory)
     EXPECT_EQ(miso[5], 0x5A);
 }
 
-TEST_F(SpiEepromTest, StatusPresetAndStuckBusy)
-{
+TEST_F(SpiEepromTest, StatusPresetAndStuckBusy) {
     auto e = chip("25x080");
     e->setStatusRegister(0xFF);
     EXPECT_EQ(e->statusRegister(), 0x8C) << "only BP0, BP1 and WPEN are kept";

@@ -8,12 +8,11 @@ using namespace orvanta::kestrane::gui::tests;
 
 namespace {
 
-const char* const kThreeVelkins =
-    "scale 0.001\n"
-    "adapter velkin port=0 serial=1100000001\n"
-    "adapter velkin port=3 serial=1234567890 in-use\n"
-    "adapter velkin port=7 serial=1100000009\n"
-    "adapter tamsel port=0 serial=2200000001\n";
+const char* const kThreeVelkins = "scale 0.001\n"
+                                  "adapter velkin port=0 serial=1100000001\n"
+                                  "adapter velkin port=3 serial=1234567890 in-use\n"
+                                  "adapter velkin port=7 serial=1100000009\n"
+                                  "adapter tamsel port=0 serial=2200000001\n";
 
 TEST(SimLibraryAdapters, EnumerationMarksPortsInUse) {
     Velkin vk;
@@ -98,14 +97,14 @@ TEST(SimLibraryAdapters, BitRatesRoundToOfferedRates) {
     ASSERT_GT(v, 0);
     ASSERT_GT(t, 0);
 
-    const RateCase i2c[] = {{-5, 1}, {0, 1}, {1, 1}, {99, 99}, {100, 100}, {399, 350},
-                            {400, 400}, {799, 750}, {1000, 800}, {32767, 800}};
+    const RateCase i2c[] = {{-5, 1},    {0, 1},     {1, 1},     {99, 99},    {100, 100},
+                            {399, 350}, {400, 400}, {799, 750}, {1000, 800}, {32767, 800}};
     for (auto c : i2c) EXPECT_EQ(vk.i2c_bitrate(v, c.request), c.expected) << c.request;
-    const RateCase spi[] = {{0, 125}, {124, 125}, {125, 125}, {1000, 1000}, {1500, 1000},
-                            {7999, 4000}, {8000, 8000}, {32767, 8000}};
+    const RateCase spi[] = {{0, 125},     {124, 125},   {125, 125},   {1000, 1000},
+                            {1500, 1000}, {7999, 4000}, {8000, 8000}, {32767, 8000}};
     for (auto c : spi) EXPECT_EQ(vk.spi_bitrate(v, c.request), c.expected) << c.request;
-    const RateCase tamsel[] = {{0, 1}, {1, 1}, {1000, 1000}, {3000, 2857}, {20000, 20000},
-                               {39999, 20000}, {40000, 40000}, {50000, 40000}};
+    const RateCase tamsel[] = {{0, 1},         {1, 1},         {1000, 1000},   {3000, 2857},
+                               {20000, 20000}, {39999, 20000}, {40000, 40000}, {50000, 40000}};
     for (auto c : tamsel) EXPECT_EQ(tq.spi_bitrate(t, c.request), c.expected) << c.request;
     EXPECT_EQ(tq.control.query(2200000001u, "spi-bitrate"), 40000);
 }

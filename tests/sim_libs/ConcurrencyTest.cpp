@@ -25,8 +25,7 @@ TEST(SimLibraryConcurrency, AdaptersOnTheirOwnThreads) {
         threads.emplace_back([&, port] {
             int h = tq.openReady(port);
             for (int i = 0; i < 200; ++i)
-                if (tq.exchange(h, {0x9F, 0, 0, 0}) != std::vector<std::uint8_t>{0xFF, 0xEF, 0x40, 0x15})
-                    ++failures;
+                if (tq.exchange(h, {0x9F, 0, 0, 0}) != std::vector<std::uint8_t>{0xFF, 0xEF, 0x40, 0x15}) ++failures;
             tq.close(h);
         });
         threads.emplace_back([&, port] {
@@ -34,8 +33,7 @@ TEST(SimLibraryConcurrency, AdaptersOnTheirOwnThreads) {
             std::uint8_t frame[3] = {0x00, std::uint8_t(port), std::uint8_t(0xA0 + port)};
             std::uint16_t moved = 0;
             for (int i = 0; i < 100; ++i) {
-                while (vk.i2c_write_ext(h, 0x50, 0, 3, frame, &moved) == 3) {
-                }
+                while (vk.i2c_write_ext(h, 0x50, 0, 3, frame, &moved) == 3) {}
                 vk.sleep_ms(1);
             }
             vk.close(h);

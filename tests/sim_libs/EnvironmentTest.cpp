@@ -35,7 +35,9 @@ TEST(SimLibraryEnvironment, BenchFileAndAccountingFile) {
     fs::copy_file(tamselPath(), dir / "libtamsel.so");
     std::ofstream(dir / "bench.txt") << "scale 0.001  # tests\n"
                                         "adapter velkin port=4 serial=1234567890\n"
-                                        "chip 24C02 image=" << (dir / "image.bin").string() << "\n"
+                                        "chip 24C02 image="
+                                     << (dir / "image.bin").string()
+                                     << "\n"
                                         "adapter tamsel port=2\n"
                                         "adapter tamsel port=5\n";
     std::ofstream(dir / "broken.txt") << "adapter velkin\nchip 24C999\n";
@@ -49,8 +51,8 @@ TEST(SimLibraryEnvironment, BenchFileAndAccountingFile) {
             void* handle = dlopen((dir / lib).c_str(), RTLD_NOW | RTLD_LOCAL);
             if (!handle) return 101;
             std::string prefix = lib[3] == 'v' ? "c_vk_" : "c_tq_";
-            auto find = reinterpret_cast<int (*)(int, std::uint16_t*)>(
-                dlsym(handle, (prefix + "find_devices").c_str()));
+            auto find =
+                reinterpret_cast<int (*)(int, std::uint16_t*)>(dlsym(handle, (prefix + "find_devices").c_str()));
             auto open = reinterpret_cast<int (*)(int, void*)>(dlsym(handle, (prefix + "open_ext").c_str()));
             int n = find(0, nullptr);
             std::uint8_t info[28];

@@ -19,16 +19,15 @@ std::vector<std::uint8_t> jedecOf(Tamsel& tq, int h) { return tq.exchange(h, {0x
 
 TEST(SimLibraryFaults, FaultsFromABenchText) {
     Tamsel tq;
-    tq.control.loadBench(
-        "scale 0.001\n"
-        "adapter tamsel port=0 serial=2200000001 firmware=0x0240 # too old\n"
-        "adapter tamsel port=1 serial=2200000002 serial-on-open=2200000099\n"
-        "chip NOR16M ss=0 status=0x1C jedec=0xC22015\n"
-        "adapter tamsel port=2 serial=2200000003 power=off speed=full\n"
-        "chip NOR16M ss=0 stuck-busy\n"
-        "adapter tamsel port=3 serial=2200000004\n"
-        "chip NOR16M ss=0 flip-every=3\n"
-        "chip NOR16M ss=1 absent\n");
+    tq.control.loadBench("scale 0.001\n"
+                         "adapter tamsel port=0 serial=2200000001 firmware=0x0240 # too old\n"
+                         "adapter tamsel port=1 serial=2200000002 serial-on-open=2200000099\n"
+                         "chip NOR16M ss=0 status=0x1C jedec=0xC22015\n"
+                         "adapter tamsel port=2 serial=2200000003 power=off speed=full\n"
+                         "chip NOR16M ss=0 stuck-busy\n"
+                         "adapter tamsel port=3 serial=2200000004\n"
+                         "chip NOR16M ss=0 flip-every=3\n"
+                         "chip NOR16M ss=1 absent\n");
 
     // Firmware too old: -5, and the record still tells the versions.
     std::uint8_t info[28] = {};
@@ -106,10 +105,10 @@ TEST(SimLibraryFaults, UnplugAfterCallsAndReplug) {
                          "chip 24C256\n");
     int h = vk.open_ext(0, nullptr);  // call 1
     ASSERT_GT(h, 0);
-    EXPECT_EQ(vk.configure(h, 3), 3);              // 2
-    EXPECT_EQ(vk.target_power(h, 3), 3);           // 3
-    EXPECT_EQ(vk.i2c_bitrate(h, 100), 100);        // 4
-    EXPECT_EQ(vk.i2c_bitrate(h, 100), -6);         // 5: unplugged
+    EXPECT_EQ(vk.configure(h, 3), 3);        // 2
+    EXPECT_EQ(vk.target_power(h, 3), 3);     // 3
+    EXPECT_EQ(vk.i2c_bitrate(h, 100), 100);  // 4
+    EXPECT_EQ(vk.i2c_bitrate(h, 100), -6);   // 5: unplugged
     EXPECT_EQ(vk.target_power(h, 0x80), -6);
     EXPECT_EQ(vk.find_devices(0, nullptr), 0);
     EXPECT_EQ(vk.open_ext(0, nullptr), -7);
@@ -136,7 +135,7 @@ TEST(SimLibraryFaults, UnplugAtATimeAndWriteProtect) {
     ASSERT_GT(h, 0);
     std::uint8_t frame[3] = {0x00, 0x00, 0x11};
     std::uint16_t moved = 0;
-    EXPECT_EQ(vk.i2c_write_ext(h, 0x50, 0, 3, frame, &moved), 0);  // acknowledged ...
+    EXPECT_EQ(vk.i2c_write_ext(h, 0x50, 0, 3, frame, &moved), 0);   // acknowledged ...
     EXPECT_EQ(vk.control.readChip(1100000001u, 0, 0, 1)[0], 0xFF);  // ... but not stored
     // Unpaced, the time is the adapter's modelled time: the host's does not count ...
     usleep(20000);
@@ -158,8 +157,8 @@ TEST(SimLibraryFaults, ImagesSurviveABenchReloadAndAccountingIsAppended) {
     ASSERT_NE(mkdtemp(dir), nullptr);
     std::string image = std::string(dir) + "/eeprom.bin";
     std::string accounting = std::string(dir) + "/accounting.json";
-    std::string bench = "scale 0.001\nadapter velkin port=0 serial=1100000001\nchip 24C02 i2c=0x50 image=" +
-                        image + "\n";
+    std::string bench =
+        "scale 0.001\nadapter velkin port=0 serial=1100000001\nchip 24C02 i2c=0x50 image=" + image + "\n";
     Velkin vk;
     vk.control.loadBench(bench);
     int h = vk.openReady(0);

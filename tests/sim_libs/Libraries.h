@@ -53,10 +53,8 @@ struct Velkin {
     VK(spi_configure, int(int, int, int, int));
     VK(spi_master_ss_polarity, int(int, int));
     VK(spi_write, int(int, std::uint16_t, const std::uint8_t*, std::uint16_t, std::uint8_t*));
-    VK(i2c_write_ext, int(int, std::uint16_t, std::uint16_t, std::uint16_t, const std::uint8_t*,
-                              std::uint16_t*));
-    VK(i2c_read_ext, int(int, std::uint16_t, std::uint16_t, std::uint16_t, std::uint8_t*,
-                             std::uint16_t*));
+    VK(i2c_write_ext, int(int, std::uint16_t, std::uint16_t, std::uint16_t, const std::uint8_t*, std::uint16_t*));
+    VK(i2c_read_ext, int(int, std::uint16_t, std::uint16_t, std::uint16_t, std::uint8_t*, std::uint16_t*));
     VK(i2c_pullup, int(int, std::uint8_t));
 #undef VK
     ::kestrane::sim::SimControl control{velkinPath()};

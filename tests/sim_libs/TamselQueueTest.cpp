@@ -64,16 +64,16 @@ TEST_F(TamselQueue, PerformsItemsInOrderAndReturnsBytesInQueueOrder) {
     const std::uint8_t expected[10] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xEF, 0x40, 0x15, 0xFF, 0x00};
     EXPECT_EQ(std::vector<std::uint8_t>(in, in + 10), std::vector<std::uint8_t>(expected, expected + 10));
 
-    EXPECT_EQ(tq.control.callTrace(kFirst),
-              (std::vector<std::string>{
-                  "spi_queue_clear", "spi_queue_oe 0", "spi_queue_ss 1", "spi_queue_array 9F 00 00 00",
-                  "spi_queue_ss 0", "spi_queue_oe 1", "spi_queue_ss 1", "spi_queue_array 9F 00 00 00",
-                  "spi_queue_ss 0", "spi_queue_delay_ns 20000", "spi_queue_ss 1",
-                  "spi_queue_array 05 00", "spi_queue_ss 0", "batch_length", "batch_shift 16"}));
+    EXPECT_EQ(
+        tq.control.callTrace(kFirst),
+        (std::vector<std::string>{"spi_queue_clear", "spi_queue_oe 0", "spi_queue_ss 1", "spi_queue_array 9F 00 00 00",
+                                  "spi_queue_ss 0", "spi_queue_oe 1", "spi_queue_ss 1", "spi_queue_array 9F 00 00 00",
+                                  "spi_queue_ss 0", "spi_queue_delay_ns 20000", "spi_queue_ss 1",
+                                  "spi_queue_array 05 00", "spi_queue_ss 0", "batch_length", "batch_shift 16"}));
     EXPECT_EQ(tq.control.busTrace(kFirst),
-              (std::vector<std::string>{"oe 0", "ss 01", "xfer 9F 00 00 00 > FF FF FF FF", "ss 00",
-                                        "oe 1", "ss 01", "xfer 9F 00 00 00 > FF EF 40 15", "ss 00",
-                                        "delay 20000", "ss 01", "xfer 05 00 > FF 00", "ss 00"}));
+              (std::vector<std::string>{"oe 0", "ss 01", "xfer 9F 00 00 00 > FF FF FF FF", "ss 00", "oe 1", "ss 01",
+                                        "xfer 9F 00 00 00 > FF EF 40 15", "ss 00", "delay 20000", "ss 01",
+                                        "xfer 05 00 > FF 00", "ss 00"}));
 }
 
 TEST_F(TamselQueue, ShiftRepeatsTheQueueAndKeepsIt) {

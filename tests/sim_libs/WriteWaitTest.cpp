@@ -30,7 +30,8 @@ std::string partWithWriteTime(const std::string& name, int writeTimeUs) {
     return R"(<?xml version="1.0"?>
 <devices>
   <device>
-    <deviceName>)" + name + R"(</deviceName>
+    <deviceName>)" +
+           name + R"(</deviceName>
     <manufacturerName>Test</manufacturerName>
     <deviceAlgorithm>I2C EEPROM</deviceAlgorithm>
     <baseDeviceAddress>0x50</baseDeviceAddress>
@@ -38,7 +39,8 @@ std::string partWithWriteTime(const std::string& name, int writeTimeUs) {
     <capacity>32 * 1024</capacity>
     <addressWidth>2</addressWidth>
     <writeSize>64</writeSize>
-    <writeTime>)" + std::to_string(writeTimeUs) + R"(</writeTime>
+    <writeTime>)" +
+           std::to_string(writeTimeUs) + R"(</writeTime>
   </device>
 </devices>
 )";

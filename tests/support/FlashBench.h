@@ -84,8 +84,8 @@ inline std::string grammarProblem(const std::vector<int>& list) {
         const bool read = begin == PROGRAM_STATE_READ_BEGIN;
         const bool verify = begin == PROGRAM_STATE_VERIFY_BEGIN;
         const bool ok = status == FLASH_STATUS_ABORTED || status == FLASH_STATUS_FAILED ||
-                        (read && status == FLASH_STATUS_READ_SUCCESS) ||
-                        (!read && status == FLASH_STATUS_SUCCESS) || (verify && status == FLASH_STATUS_VERIFY_FAILED);
+                        (read && status == FLASH_STATUS_READ_SUCCESS) || (!read && status == FLASH_STATUS_SUCCESS) ||
+                        (verify && status == FLASH_STATUS_VERIFY_FAILED);
         if (!ok) return "status " + std::to_string(status) + " cannot end the phase at " + std::to_string(i);
         i += 2;
         ++phases;
@@ -95,9 +95,7 @@ inline std::string grammarProblem(const std::vector<int>& list) {
     return "";
 }
 
-inline bool isComplete(const std::vector<int>& list) {
-    return !list.empty() && list.back() == PROGRAM_STATE_RESULT;
-}
+inline bool isComplete(const std::vector<int>& list) { return !list.empty() && list.back() == PROGRAM_STATE_RESULT; }
 
 // The status of the last phase of a list, or 0 without one.
 inline int lastStatus(const std::vector<int>& list) {
@@ -188,8 +186,7 @@ public:
         Lists lists;
         while (std::chrono::steady_clock::now() < deadline) {
             flash.getProgress(&lists);
-            if (adapter < static_cast<int>(lists.size()) && lists[adapter].size() >= 3 &&
-                lists[adapter].back() > 0)
+            if (adapter < static_cast<int>(lists.size()) && lists[adapter].size() >= 3 && lists[adapter].back() > 0)
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -231,8 +228,12 @@ public:
     }
 
     // One control client per library for the whole process, as the libraries stay loaded.
-    static ::kestrane::sim::SimControl& velkinControl() { return orvanta::kestrane::gui::tests::SimBench::shared().velkin; }
-    static ::kestrane::sim::SimControl& tamselControl() { return orvanta::kestrane::gui::tests::SimBench::shared().tamsel; }
+    static ::kestrane::sim::SimControl& velkinControl() {
+        return orvanta::kestrane::gui::tests::SimBench::shared().velkin;
+    }
+    static ::kestrane::sim::SimControl& tamselControl() {
+        return orvanta::kestrane::gui::tests::SimBench::shared().tamsel;
+    }
 
     ::kestrane::sim::SimControl& velkin;
     ::kestrane::sim::SimControl& tamsel;

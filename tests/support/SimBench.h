@@ -16,28 +16,23 @@ class SimBench {
 public:
     SimBench()
         : velkin(::kestrane::sim::SimControl::velkinPath(platform::executableDirectory())),
-          tamsel(::kestrane::sim::SimControl::tamselPath(platform::executableDirectory()))
-    {
-    }
+          tamsel(::kestrane::sim::SimControl::tamselPath(platform::executableDirectory())) {}
 
     // One for the whole test process, never destroyed: the control clients'
     // library handles stay reachable to the end (leak checkers agree).
-    static SimBench& shared()
-    {
+    static SimBench& shared() {
         static SimBench* const bench = new SimBench;
         return *bench;
     }
 
-    void load(const std::string& text)
-    {
+    void load(const std::string& text) {
         velkin.loadBench(text);
         tamsel.loadBench(text);
     }
 
     // The stand-ins' own default bench (two adapters of each family, see
     // sim/README.md), with time running a thousand times faster.
-    void loadDefault()
-    {
+    void loadDefault() {
         for (::kestrane::sim::SimControl* family : {&velkin, &tamsel}) {
             family->loadDefaultBench();
             family->setTimeScale(0.001);
@@ -45,12 +40,10 @@ public:
     }
 
     // The lines that do not start with the prefix.
-    static std::vector<std::string> without(const std::vector<std::string>& lines, const std::string& prefix)
-    {
+    static std::vector<std::string> without(const std::vector<std::string>& lines, const std::string& prefix) {
         std::vector<std::string> kept;
         for (const std::string& line : lines)
-            if (line.compare(0, prefix.size(), prefix) != 0)
-                kept.push_back(line);
+            if (line.compare(0, prefix.size(), prefix) != 0) kept.push_back(line);
         return kept;
     }
 

@@ -17,8 +17,7 @@ namespace {
 
 using HarnessTest = GuiTest;
 
-TEST_F(HarnessTest, WindowShowsAndClicksArrive)
-{
+TEST_F(HarnessTest, WindowShowsAndClicksArrive) {
     auto* button = new wxButton(frame(), wxID_ANY, "Press");
     int clicks = 0;
     button->Bind(wxEVT_BUTTON, [&](wxCommandEvent&) { ++clicks; });
@@ -30,8 +29,7 @@ TEST_F(HarnessTest, WindowShowsAndClicksArrive)
     EXPECT_EQ(clicks, 1);
 }
 
-TEST_F(HarnessTest, ModalBoxesTakeTheScriptedAnswer)
-{
+TEST_F(HarnessTest, ModalBoxesTakeTheScriptedAnswer) {
     modal.answer(wxID_NO);
     modal.answer(wxID_OK);
     EXPECT_EQ(wxMessageDialog(frame(), "Go on?", "Question", wxYES_NO).ShowModal(), wxID_NO);
@@ -42,8 +40,7 @@ TEST_F(HarnessTest, ModalBoxesTakeTheScriptedAnswer)
     EXPECT_EQ(modal.shown()[1].message, "Done");
 }
 
-TEST_F(HarnessTest, FailuresOfTheWindowLibraryFailTheTest)
-{
+TEST_F(HarnessTest, FailuresOfTheWindowLibraryFailTheTest) {
     EXPECT_NONFATAL_FAILURE(wxMessageBox("Surprise", "Note", wxOK, frame()), "unexpected modal dialog");
     EXPECT_NONFATAL_FAILURE(wxFAIL_MSG("broken"), "broken");
     auto* button = new wxButton(frame(), wxID_ANY, "Throw");
@@ -52,8 +49,7 @@ TEST_F(HarnessTest, FailuresOfTheWindowLibraryFailTheTest)
     EXPECT_NONFATAL_FAILURE(button->GetEventHandler()->SafelyProcessEvent(click), "from a handler");
 }
 
-TEST_F(HarnessTest, YieldRunsTimersThatFallDue)
-{
+TEST_F(HarnessTest, YieldRunsTimersThatFallDue) {
     wxTimer timer;
     int fired = 0;
     timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { ++fired; });
@@ -62,8 +58,7 @@ TEST_F(HarnessTest, YieldRunsTimersThatFallDue)
     EXPECT_EQ(fired, 1);
 }
 
-TEST(FakeModelsTest, AnswersAndReportsBackLikeTheModels)
-{
+TEST(FakeModelsTest, AnswersAndReportsBackLikeTheModels) {
     TestUserInterface ui;
     FakeModels models(ui);
     models.adapters = {FakeModels::adapter(1, 1000002)};

@@ -123,8 +123,7 @@ TEST(DataFiles, SaveThatCannotOpenIsAnOpenFailure) {
     _PagedBuffer buffer(0);
     fillBuffer(buffer, "abc");
     for (int type : {DATA_FILE_TYPE_INTEL_HEX, DATA_FILE_TYPE_SRECORD, DATA_FILE_TYPE_BINARY}) {
-        EXPECT_EQ(createDataFile(type)->write(dir.file("no/such/folder.dat"), buffer), DATA_FILE_OPEN_FAILED)
-            << type;
+        EXPECT_EQ(createDataFile(type)->write(dir.file("no/such/folder.dat"), buffer), DATA_FILE_OPEN_FAILED) << type;
         EXPECT_EQ(createDataFile(type)->write(dir.path().string(), buffer), DATA_FILE_OPEN_FAILED) << type;
         // A FIFO without a reader: a blocking open would hang the save.
         ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
@@ -150,9 +149,7 @@ TEST(DataFiles, SaveThatFailsAfterTheOpenIsReportedAsFailed) {
 
 const int SAVE_TYPES[] = {DATA_FILE_TYPE_INTEL_HEX, DATA_FILE_TYPE_SRECORD, DATA_FILE_TYPE_BINARY};
 
-std::filesystem::perms permissionsOf(const std::string& path) {
-    return std::filesystem::status(path).permissions();
-}
+std::filesystem::perms permissionsOf(const std::string& path) { return std::filesystem::status(path).permissions(); }
 
 // A save that fails part way (here: the disk fills) leaves the file it was
 // to replace as it was, and no partial file beside it; one that succeeds

@@ -59,24 +59,24 @@ TEST(IntelHexRead, FaultsGiveTheirCodes) {
         const char* text;
         int result;
     } const cases[] = {
-        {":0400100001020304E2\n", DATA_FILE_BAD_FORMAT},                      // no end record
-        {"", DATA_FILE_BAD_FORMAT},                                           // empty file
-        {" :0400100001020304E2\n:00000001FF\n", DATA_FILE_BAD_FORMAT},        // blank before the colon
-        {":0400100001020304E2 \n:00000001FF\n", DATA_FILE_BAD_FORMAT},        // blank after a record
+        {":0400100001020304E2\n", DATA_FILE_BAD_FORMAT},                // no end record
+        {"", DATA_FILE_BAD_FORMAT},                                     // empty file
+        {" :0400100001020304E2\n:00000001FF\n", DATA_FILE_BAD_FORMAT},  // blank before the colon
+        {":0400100001020304E2 \n:00000001FF\n", DATA_FILE_BAD_FORMAT},  // blank after a record
         {":0400100001020304E3\n:00000001FF\n", DATA_FILE_BAD_CHECKSUM},
-        {":00000006FF\n:00000001FF\n", DATA_FILE_BAD_CHECKSUM},               // wrong checksum beats type 06
-        {":00000006FA\n:00000001FF\n", DATA_FILE_BAD_FORMAT},                 // type 06
-        {":0400000400000000F8\n:00000001FF\n", DATA_FILE_BAD_FORMAT},         // type 04 of length 4
-        {":01000002FFFE\n:00000001FF\n", DATA_FILE_BAD_FORMAT},               // type 02 of length 1
-        {":04001000010203\n", DATA_FILE_BAD_FORMAT},                          // short record
-        {":0400100001020G04E2\n:00000001FF\n", DATA_FILE_BAD_FORMAT},         // not a digit in the data
-        {":0400100001020304EG\n:00000001FF\n", DATA_FILE_BAD_FORMAT},         // not a digit in the checksum
-        {":04001X0001020304E2\n:00000001FF\n", DATA_FILE_BAD_FORMAT},         // not a digit in the head
+        {":00000006FF\n:00000001FF\n", DATA_FILE_BAD_CHECKSUM},        // wrong checksum beats type 06
+        {":00000006FA\n:00000001FF\n", DATA_FILE_BAD_FORMAT},          // type 06
+        {":0400000400000000F8\n:00000001FF\n", DATA_FILE_BAD_FORMAT},  // type 04 of length 4
+        {":01000002FFFE\n:00000001FF\n", DATA_FILE_BAD_FORMAT},        // type 02 of length 1
+        {":04001000010203\n", DATA_FILE_BAD_FORMAT},                   // short record
+        {":0400100001020G04E2\n:00000001FF\n", DATA_FILE_BAD_FORMAT},  // not a digit in the data
+        {":0400100001020304EG\n:00000001FF\n", DATA_FILE_BAD_FORMAT},  // not a digit in the checksum
+        {":04001X0001020304E2\n:00000001FF\n", DATA_FILE_BAD_FORMAT},  // not a digit in the head
         {":0400000512345678E3\n:00000001FF\n", DATA_FILE_START_ADDRESS_IGNORED},
         {":0400000300001000E9\n:00000001FF\n", DATA_FILE_START_ADDRESS_IGNORED},
-        {":00000005FB\n:00000001FF\n", DATA_FILE_START_ADDRESS_IGNORED},      // any length
+        {":00000005FB\n:00000001FF\n", DATA_FILE_START_ADDRESS_IGNORED},  // any length
         {":0400000512345678E3\n:0400100001020304E3\n:00000001FF\n", DATA_FILE_BAD_CHECKSUM},
-        {":0400000512345678E3\n", DATA_FILE_BAD_FORMAT},                      // start address, no end
+        {":0400000512345678E3\n", DATA_FILE_BAD_FORMAT},  // start address, no end
     };
     _DataFileIntelHex file;
     for (const Case& c : cases) EXPECT_EQ(loadText(file, c.text).result, c.result) << c.text;
@@ -189,8 +189,8 @@ TEST(IntelHexWrite, RecordFormatting) {
 TEST(IntelHexWrite, RoundTripReproducesTheBuffer) {
     TempDir dir;
     _DataFileIntelHex file;
-    for (std::size_t n : {std::size_t(1), std::size_t(31), std::size_t(65536), std::size_t(65537),
-                          std::size_t(300000)}) {
+    for (std::size_t n :
+         {std::size_t(1), std::size_t(31), std::size_t(65536), std::size_t(65537), std::size_t(300000)}) {
         _PagedBuffer buffer(0);
         const std::string bytes = testBytes(n, unsigned(n));
         fillBuffer(buffer, bytes);

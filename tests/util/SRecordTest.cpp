@@ -54,16 +54,16 @@ TEST(SRecordRead, EndOfFileWithoutEndRecord) {
         int result;
     } const cases[] = {
         {"S1060010010203E3\r\nS5030001FB\r\n", DATA_FILE_OK},
-        {"S1060010010203E3\nS5030001FB", DATA_FILE_OK},                             // no last line end
+        {"S1060010010203E3\nS5030001FB", DATA_FILE_OK},  // no last line end
         {"S00600004844521B\nS1060010010203E3\nS5030001FB\n\n\n", DATA_FILE_OK},
-        {"S1060010010203E3\nS604000001FA\n", DATA_FILE_OK},                          // 24-bit count
-        {"S5030000FC\nS1060010010203E3\nS5030001FB\n", DATA_FILE_OK},               // each count matches
+        {"S1060010010203E3\nS604000001FA\n", DATA_FILE_OK},            // 24-bit count
+        {"S5030000FC\nS1060010010203E3\nS5030001FB\n", DATA_FILE_OK},  // each count matches
         {"S1060010010203E3\nS5030002FA\nS1060010010203E3\nS5030002FA\n", DATA_FILE_COUNT_MISMATCH},
         {"S1060010010203E3\n", DATA_FILE_BAD_FORMAT},
         {"S1060010010203E3", DATA_FILE_BAD_FORMAT},
         {"S1060010010203E3\nS5030002FA\n", DATA_FILE_BAD_FORMAT},                    // count too high
-        {"S1060010010203E3\nS1060010010203E3\nS5030001FB\n", DATA_FILE_BAD_FORMAT}, // count too low
-        {"S1060010010203E3\nS5030001FB\nS1060010010203E3\n", DATA_FILE_BAD_FORMAT}, // data after the count
+        {"S1060010010203E3\nS1060010010203E3\nS5030001FB\n", DATA_FILE_BAD_FORMAT},  // count too low
+        {"S1060010010203E3\nS5030001FB\nS1060010010203E3\n", DATA_FILE_BAD_FORMAT},  // data after the count
         {"S1060010010203E3\nS5030001FB\nS00600004844521B\n", DATA_FILE_BAD_FORMAT},
         {"S00600004844521B\n", DATA_FILE_BAD_FORMAT},
     };
@@ -82,26 +82,26 @@ TEST(SRecordRead, FaultsGiveTheirCodes) {
         const char* text;
         int result;
     } const cases[] = {
-        {"S00600004844521C\nS9030000FC\n", DATA_FILE_BAD_CHECKSUM},                 // header checksum
+        {"S00600004844521C\nS9030000FC\n", DATA_FILE_BAD_CHECKSUM},  // header checksum
         {"S1060010010203E3\nS5030002FA\nS9030000FC\n", DATA_FILE_COUNT_MISMATCH},
         {"S1060010010203E3\nS1060010010203E3\nS5030001FB\nS9030000FC\n", DATA_FILE_COUNT_MISMATCH},  // below
-        {"S5030001FB\nS1060010010203E3\nS9030000FC\n", DATA_FILE_COUNT_MISMATCH},   // counts what came before
+        {"S5030001FB\nS1060010010203E3\nS9030000FC\n", DATA_FILE_COUNT_MISMATCH},  // counts what came before
         {"S1060010010203E3\nS5030001FB\nS9030000FC\n", DATA_FILE_OK},
-        {"S1060010010203E3\nS604000001FA\nS9030000FC\n", DATA_FILE_OK},             // 24-bit count
+        {"S1060010010203E3\nS604000001FA\nS9030000FC\n", DATA_FILE_OK},  // 24-bit count
         {"S1060010010203E3\nS604000002F9\nS9030000FC\n", DATA_FILE_COUNT_MISMATCH},
         {"S1060010010203E3\nS5030002FA\nS1060010010203E4\nS9030000FC\n", DATA_FILE_BAD_CHECKSUM},
         {"S4030000FC\nS9030000FC\n", DATA_FILE_BAD_FORMAT},
         {"s1060010010203E3\nS9030000FC\n", DATA_FILE_BAD_FORMAT},
         {" S1060010010203E3\nS9030000FC\n", DATA_FILE_BAD_FORMAT},
         {"SX060010010203E3\nS9030000FC\n", DATA_FILE_BAD_FORMAT},
-        {"S10200FD\nS9030000FC\n", DATA_FILE_BAD_FORMAT},                           // too short for S1
-        {"S1G60010010203E3\nS9030000FC\n", DATA_FILE_BAD_FORMAT},                   // count not hex
-        {"S10600100102X3E3\nS9030000FC\n", DATA_FILE_BAD_FORMAT},                   // data not hex
+        {"S10200FD\nS9030000FC\n", DATA_FILE_BAD_FORMAT},          // too short for S1
+        {"S1G60010010203E3\nS9030000FC\n", DATA_FILE_BAD_FORMAT},  // count not hex
+        {"S10600100102X3E3\nS9030000FC\n", DATA_FILE_BAD_FORMAT},  // data not hex
         {"S1060010010203E3 \nS9030000FC\n", DATA_FILE_BAD_FORMAT},
         {"S1060010010203E4\nS9030000FC\n", DATA_FILE_BAD_CHECKSUM},
-        {"S10600100102\n", DATA_FILE_BAD_FORMAT},                                   // short record
+        {"S10600100102\n", DATA_FILE_BAD_FORMAT},  // short record
         {"S106001001020", DATA_FILE_BAD_FORMAT},
-        {"S1060010010203E3\nS1", DATA_FILE_BAD_FORMAT},                             // short head
+        {"S1060010010203E3\nS1", DATA_FILE_BAD_FORMAT},  // short head
         {"", DATA_FILE_BAD_FORMAT},
     };
     _DataFileSRecord file;
@@ -130,8 +130,7 @@ TEST(SRecordRead, LimitIsCheckedOnTheRecordEnd) {
             file.read(dir.file("over.srec"), buffer);
             ADD_FAILURE() << "no exception: " << text;
         } catch (const _Exception& e) {
-            EXPECT_EQ(e.message,
-                      "Data file contained an address which was outside the maximum allowable 100 MB.");
+            EXPECT_EQ(e.message, "Data file contained an address which was outside the maximum allowable 100 MB.");
             EXPECT_EQ(e.code, 2);
         }
         EXPECT_EQ(buffer.size(), 0u);

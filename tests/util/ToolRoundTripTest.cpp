@@ -49,8 +49,8 @@ int runTool(const std::vector<std::string>& args) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-#define REQUIRE_TOOL(name)                                                                                   \
-    if (!toolPresent(name))                                                                                  \
+#define REQUIRE_TOOL(name)                                                                                             \
+    if (!toolPresent(name))                                                                                            \
     GTEST_SKIP() << name << " is not installed (scripts/setup installs it); tool round trip not checked"
 
 // Images that cross several 64 KiB boundaries; the large one needs an S6 count.

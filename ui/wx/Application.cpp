@@ -9,20 +9,16 @@ namespace orvanta::kestrane::gui::ui::wx::_ {
 
 wxIMPLEMENT_CLASS(_Application, wxApp);
 
-wxBEGIN_EVENT_TABLE(_Application, wxApp)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(_Application, wxApp) wxEND_EVENT_TABLE()
 
-bool _Application::OnInit()
-{
+    bool _Application::OnInit() {
     // No wxApp::OnInit: the application core has read the command line.
     wxInitAllImageHandlers();
-    if (theGui)
-        theGui->createMainWindow();
+    if (theGui) theGui->createMainWindow();
     return true;
 }
 
-int _Application::OnExit()
-{
+int _Application::OnExit() {
     // The splash is a timer: it must go while the library still runs, not
     // when the user interface is released after the library has ended.
     if (theGui) {
@@ -32,8 +28,7 @@ int _Application::OnExit()
     return wxApp::OnExit();
 }
 
-std::string _Application::currentExceptionText()
-{
+std::string _Application::currentExceptionText() {
     std::string text = "Unhandled Exception Caught";
     try {
         throw;
@@ -45,16 +40,13 @@ std::string _Application::currentExceptionText()
     return text;
 }
 
-bool _Application::OnExceptionInMainLoop()
-{
+bool _Application::OnExceptionInMainLoop() {
     // Only queued: the log takes it at the next drain. Nothing here can raise
     // again, so a second fault while this one is told cannot recurse.
     try {
         const std::string text = currentExceptionText();
-        if (theGui)
-            theGui->queueMessage(data::_::_Exception(text, SEVERITY_ERROR), -1);
-    } catch (...) {
-    }
+        if (theGui) theGui->queueMessage(data::_::_Exception(text, SEVERITY_ERROR), -1);
+    } catch (...) {}
     return true;
 }
 

@@ -141,8 +141,8 @@ public:
     // The dark red of a result that did not succeed.
     static const wxColour RESULT_COLOUR;
 
-    _Shell* shell = nullptr;            // the main frame, owned by the windowing library
-    _SplashScreen* splash = nullptr;    // owned
+    _Shell* shell = nullptr;          // the main frame, owned by the windowing library
+    _SplashScreen* splash = nullptr;  // owned
     std::vector<TransactionLogEntry> transactionLog;
     std::recursive_mutex messageMutex;  // guards messageQueue
     std::vector<QueuedMessage> messageQueue;
@@ -150,7 +150,7 @@ public:
     std::recursive_mutex removedMutex;  // guards removedAdapters
     bool pollingSuspended = false;
     std::string selectedPartName;
-    wxWindow* dialogParent = nullptr;   // over which the message boxes appear
+    wxWindow* dialogParent = nullptr;  // over which the message boxes appear
 
 protected:
     // What _Gui asks of the main frame; each does nothing while there is none

@@ -10,15 +10,13 @@
 
 namespace orvanta::kestrane::gui::ui::wx::_ {
 
-bool _Gui::adapterPresent(int index) const
-{
+bool _Gui::adapterPresent(int index) const {
     std::lock_guard<std::mutex> lock(idsMutex);
     return index >= 0 && static_cast<std::size_t>(index) < adapterIds.size() &&
            adapterIds[static_cast<std::size_t>(index)] != 0;
 }
 
-void _Gui::onAdapterConnected(const DeviceInfo& info, int index, bool alreadyOpen)
-{
+void _Gui::onAdapterConnected(const DeviceInfo& info, int index, bool alreadyOpen) {
     // The device model calls this inside its opening of the adapter: an
     // exception from here would make it close an adapter whose panel is shown.
     try {
@@ -37,8 +35,7 @@ void _Gui::onAdapterConnected(const DeviceInfo& info, int index, bool alreadyOpe
         }
 
         const bool power = sigGetTargetPower(index);
-        if (_AdapterPanel* panel = frameFindAdapterPanel(index))
-            panel->setPowerState(power);
+        if (_AdapterPanel* panel = frameFindAdapterPanel(index)) panel->setPowerState(power);
 
         frameStatusBarText(_("Connected."));
         log("Connected to " + info.typeName + " at index " + std::to_string(index + 1) + " " + info.serialNumber +
@@ -61,8 +58,7 @@ void _Gui::onAdapterConnected(const DeviceInfo& info, int index, bool alreadyOpe
     }
 }
 
-void _Gui::onAdapterRemoved(const DeviceInfo* info, int index)
-{
+void _Gui::onAdapterRemoved(const DeviceInfo* info, int index) {
     {
         // From this moment progress reports no longer touch the adapter.
         std::lock_guard<std::mutex> lock(idsMutex);
@@ -70,18 +66,15 @@ void _Gui::onAdapterRemoved(const DeviceInfo* info, int index)
             adapterIds[static_cast<std::size_t>(index)] = 0;
     }
     auto removed = std::make_unique<RemovedAdapter>();
-    if (info)
-        removed->info = *info;
+    if (info) removed->info = *info;
     removed->index = index;
     std::lock_guard<std::recursive_mutex> lock(removedMutex);
     removedAdapters.push_back(std::move(removed));
 }
 
-void _Gui::drainRemovedAdapters()
-{
+void _Gui::drainRemovedAdapters() {
     std::unique_lock<std::recursive_mutex> lock(removedMutex, std::try_to_lock);
-    if (!lock.owns_lock() || drainInProgress)
-        return;
+    if (!lock.owns_lock() || drainInProgress) return;
     FlagReset reset(drainInProgress);
     // Take the records first: a removal queued by what a completion runs
     // stays for the next drain, and none is completed twice.
@@ -90,12 +83,10 @@ void _Gui::drainRemovedAdapters()
     std::vector<std::unique_ptr<RemovedAdapter>> taken;
     taken.swap(removedAdapters);
     lock.unlock();
-    for (const std::unique_ptr<RemovedAdapter>& removed : taken)
-        completeAdapterRemoval(removed.get(), removed->index);
+    for (const std::unique_ptr<RemovedAdapter>& removed : taken) completeAdapterRemoval(removed.get(), removed->index);
 }
 
-void _Gui::completeAdapterRemoval(const RemovedAdapter* removed, int index)
-{
+void _Gui::completeAdapterRemoval(const RemovedAdapter* removed, int index) {
     frameRemoveAdapterPanel(index);
     if (removed) {
         --connectedAdapterCount;
@@ -115,8 +106,7 @@ void _Gui::completeAdapterRemoval(const RemovedAdapter* removed, int index)
         bool ready = false;
         for (std::size_t k = 0; k < adapterIds.size(); ++k) {
             const int i = static_cast<int>(k);
-            if (!adapterPresent(i) || !sigIsAdapterConnected(i))
-                continue;
+            if (!adapterPresent(i) || !sigIsAdapterConnected(i)) continue;
             const _AdapterPanel* panel = frameFindAdapterPanel(i);
             ready = ready || (panel && panel->connected);
         }
@@ -124,8 +114,7 @@ void _Gui::completeAdapterRemoval(const RemovedAdapter* removed, int index)
     }
 }
 
-void _Gui::removeAllAdapters()
-{
+void _Gui::removeAllAdapters() {
     sigDisconnectAllAdapters();
     {
         std::lock_guard<std::mutex> lock(idsMutex);
@@ -134,10 +123,8 @@ void _Gui::removeAllAdapters()
     drainRemovedAdapters();
 }
 
-void _Gui::setTargetPower(bool on, const std::vector<int>& adapters)
-{
-    if (adapters.empty())
-        return;
+void _Gui::setTargetPower(bool on, const std::vector<int>& adapters) {
+    if (adapters.empty()) return;
     log(adapterPrefix(adapters) + "Target Power " + (on ? "ON" : "OFF") + ".", SEVERITY_NONE);
     for (int adapter : adapters) {
         try {
@@ -149,47 +136,38 @@ void _Gui::setTargetPower(bool on, const std::vector<int>& adapters)
     flushMessages(false);
 }
 
-void _Gui::onTargetPowerChanged(unsigned char on, int adapter)
-{
-    if (_AdapterPanel* panel = frameFindAdapterPanel(adapter))
-        panel->setPowerState(on != 0);
+void _Gui::onTargetPowerChanged(unsigned char on, int adapter) {
+    if (_AdapterPanel* panel = frameFindAdapterPanel(adapter)) panel->setPowerState(on != 0);
     resetProgressDisplay();
 }
 
-bool _Gui::applyTargetSettings(int adapter)
-{
+bool _Gui::applyTargetSettings(int adapter) {
     int rate = frameBitrateKHz();
     const int max = sigGetMaxBitrate();
     try {
-        if (!frameConfigureAdapter(adapter))
-            return false;
+        if (!frameConfigureAdapter(adapter)) return false;
     } catch (const Exception&) {
         return false;
     }
-    if (rate == 0 && max > 0)
-        rate = max;
+    if (rate == 0 && max > 0) rate = max;
     sigSetBitrate(rate, adapter);
     const _AdapterPanel* panel = frameFindAdapterPanel(adapter);
     if (panel && panel->selectCheckBox && panel->selectCheckBox->GetValue()) {
         try {
             sigCheckTarget(adapter);
         } catch (const Exception& error) {
-            if (adapterPresent(adapter) && sigIsAdapterConnected(adapter))
-                queueMessage(error, adapter);
+            if (adapterPresent(adapter) && sigIsAdapterConnected(adapter)) queueMessage(error, adapter);
         }
     }
     return true;
 }
 
-void _Gui::showHighestBitrate()
-{
+void _Gui::showHighestBitrate() {
     int highest = 0;
     for (std::size_t k = 0; k < adapterIds.size(); ++k) {
         const int i = static_cast<int>(k);
-        if (!adapterPresent(i) || !sigIsAdapterConnected(i))
-            continue;
-        if (const _AdapterPanel* panel = frameFindAdapterPanel(i))
-            highest = std::max(highest, panel->bitrateKhz);
+        if (!adapterPresent(i) || !sigIsAdapterConnected(i)) continue;
+        if (const _AdapterPanel* panel = frameFindAdapterPanel(i)) highest = std::max(highest, panel->bitrateKhz);
     }
     frameShowBitrate(highest);
 }

@@ -17,14 +17,12 @@ constexpr long DIALOG_STYLE = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE
 
 }  // namespace
 
-void _Gui::addAdapters()
-{
+void _Gui::addAdapters() {
     _Connect dialog(frameWindow(), _Connect::ID_CONNECT_DIALOG, _("Add Adapters"), wxDefaultPosition, wxDefaultSize,
                     DIALOG_STYLE);
     dialog.gui = this;
     dialog.showLibraryVersions();
-    if (dialog.ShowModal() != wxID_OK)
-        return;
+    if (dialog.ShowModal() != wxID_OK) return;
 
     // No command may run while the adapters are opened; the frame comes back
     // on every way out.
@@ -39,8 +37,7 @@ void _Gui::addAdapters()
     showHighestBitrate();
 }
 
-void _Gui::choosePart()
-{
+void _Gui::choosePart() {
     _FlashSelect dialog(frameWindow(), _FlashSelect::ID_FLASH_SELECT_DIALOG, _("Select Target Device"),
                         wxDefaultPosition, wxSize(600, 600), DIALOG_STYLE);
     dialog.gui = this;
@@ -50,8 +47,7 @@ void _Gui::choosePart()
         showErrorBox(frameWindow(), _("Critical error:\n\n%s."), error.message);
         return;
     }
-    if (!selectedPartName.empty())
-        dialog.selectPart(selectedPartName);
+    if (!selectedPartName.empty()) dialog.selectPart(selectedPartName);
     // Its OK button selects the part in the flash model.
     dialog.ShowModal();
 }

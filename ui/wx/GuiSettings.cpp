@@ -24,15 +24,11 @@ constexpr long DIALOG_STYLE = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE
 // repaints once; thawed on every way out.
 class AdaptersFreeze {
 public:
-    explicit AdaptersFreeze(_Shell* shell) : window(shell ? shell->adaptersWindow : nullptr)
-    {
-        if (window)
-            window->Freeze();
+    explicit AdaptersFreeze(_Shell* shell) : window(shell ? shell->adaptersWindow : nullptr) {
+        if (window) window->Freeze();
     }
-    ~AdaptersFreeze()
-    {
-        if (window)
-            window->Thaw();
+    ~AdaptersFreeze() {
+        if (window) window->Thaw();
     }
     AdaptersFreeze(const AdaptersFreeze&) = delete;
     AdaptersFreeze& operator=(const AdaptersFreeze&) = delete;
@@ -43,8 +39,7 @@ private:
 
 }  // namespace
 
-std::string _Gui::capacityText(long bytes)
-{
+std::string _Gui::capacityText(long bytes) {
     static const char* const units[] = {"Byte", "Kilobyte", "Megabyte", "Gigabyte"};
     long n = bytes;
     std::size_t unit = 0;
@@ -55,8 +50,7 @@ std::string _Gui::capacityText(long bytes)
     return std::to_string(n) + " " + units[unit] + (n == 1 ? "" : "s");
 }
 
-void _Gui::onPartSelected(const std::string& name, const std::string& description)
-{
+void _Gui::onPartSelected(const std::string& name, const std::string& description) {
     log("Loaded " + description + "." + " Maximum bitrate " + std::to_string(sigGetMaxBitrate()) + " kHz.",
         SEVERITY_NONE);
     {
@@ -64,14 +58,12 @@ void _Gui::onPartSelected(const std::string& name, const std::string& descriptio
         selectedPartName = name;
         const char* maker = sigGetManufacturerName();
         const std::string target = std::string(maker ? maker : "") + " " + name;
-        if (shell)
-            shell->setTargetInfo(wxString::FromUTF8(target), wxString::FromUTF8(capacityText(sigGetCapacity())));
+        if (shell) shell->setTargetInfo(wxString::FromUTF8(target), wxString::FromUTF8(capacityText(sigGetCapacity())));
         frameCommandFlags(COMMAND_FLAG_TARGET, true, false);
         frameCommandFlags(COMMAND_FLAG_ERASE_BEFORE_WRITE, sigRequiresEraseBeforeWrite(), false);
         frameShowBitrate(0);
         applyTargetSettingsToAll();
-        if (shell)
-            shell->showSlaveAddress(sigGetTargetAddress());
+        if (shell) shell->showSlaveAddress(sigGetTargetAddress());
         frameCommandFlags(COMMAND_FLAG_SLAVE_ADDRESS, sigGetTargetAddress() >= 0, false);
         frameUpdateCommandStates();
         frameResetProgressDisplay();
@@ -80,44 +72,35 @@ void _Gui::onPartSelected(const std::string& name, const std::string& descriptio
     flushMessages(false);
 }
 
-void _Gui::onPartCleared()
-{
+void _Gui::onPartCleared() {
     frameCommandFlags(COMMAND_FLAG_TARGET | COMMAND_FLAG_SLAVE_ADDRESS, false, true);
-    if (shell)
-        shell->setTargetInfo("No Target Selected", "N/A");
+    if (shell) shell->setTargetInfo("No Target Selected", "N/A");
 }
 
-void _Gui::onBusModeChanged(DataDeviceMode mode, int)
-{
+void _Gui::onBusModeChanged(DataDeviceMode mode, int) {
     // The list follows the last report, whichever adapter sent it.
-    if (shell)
-        shell->fillBitrateChoices(mode);
+    if (shell) shell->fillBitrateChoices(mode);
 }
 
-void _Gui::onBitrateChanged(int requestedKHz, int actualKHz, int adapter)
-{
+void _Gui::onBitrateChanged(int requestedKHz, int actualKHz, int adapter) {
     // A requested rate of 0 re-applies a stored rate and never warns.
     if (requestedKHz > 0 && requestedKHz != actualKHz)
         queueMessage(Exception("Requested bitrate (" + std::to_string(requestedKHz) + " kHz) " +
-                                   "is not supported by the adapter. " + "Bitrate set to " +
-                                   std::to_string(actualKHz) + " kHz.",
+                                   "is not supported by the adapter. " + "Bitrate set to " + std::to_string(actualKHz) +
+                                   " kHz.",
                                SEVERITY_WARNING),
                      adapter);
-    if (shell)
-        shell->showAdapterBitrate(actualKHz, adapter);
+    if (shell) shell->showAdapterBitrate(actualKHz, adapter);
 }
 
-void _Gui::onTargetAddressChanged(unsigned short address)
-{
+void _Gui::onTargetAddressChanged(unsigned short address) {
     char hex[8];
     std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned>(address));
     log(std::string("Base I2C Slave Address changed to 0x") + hex + ".", SEVERITY_NONE);
-    if (shell)
-        shell->showSlaveAddress(address);
+    if (shell) shell->showSlaveAddress(address);
 }
 
-void _Gui::setBitrate(int kHz)
-{
+void _Gui::setBitrate(int kHz) {
     const int max = sigGetMaxBitrate();
     if (max < kHz) {
         log("Target maximum bitrate is " + std::to_string(max) + " kHz." + " Lowering bitrate.", SEVERITY_WARNING);
@@ -132,8 +115,7 @@ void _Gui::setBitrate(int kHz)
         for (std::size_t k = 0; k < adapterIds.size(); ++k) {
             const int i = static_cast<int>(k);
             const _AdapterPanel* panel = frameFindAdapterPanel(i);
-            if (!adapterPresent(i) || !panel || !panel->connected)
-                continue;
+            if (!adapterPresent(i) || !panel || !panel->connected) continue;
             int actual = -1;
             try {
                 actual = sigSetBitrate(kHz, i);
@@ -155,13 +137,11 @@ void _Gui::setBitrate(int kHz)
     flushMessages(false);
 }
 
-bool _Gui::applyTargetSettingsToAll()
-{
+bool _Gui::applyTargetSettingsToAll() {
     bool ready = false;
     for (std::size_t k = 0; k < adapterIds.size(); ++k) {
         const int i = static_cast<int>(k);
-        if (adapterPresent(i))
-            ready = applyTargetSettings(i) || ready;  // every adapter, also after one succeeded
+        if (adapterPresent(i)) ready = applyTargetSettings(i) || ready;  // every adapter, also after one succeeded
     }
     frameCommandFlags(COMMAND_FLAG_ADAPTER_READY, ready, false);
     showHighestBitrate();
@@ -172,8 +152,7 @@ void _Gui::clearPart() { sigClearPart(); }
 
 void _Gui::showReady() { frameResetProgressDisplay(); }
 
-int _Gui::chooseReadAdapter(const std::vector<int>& adapters)
-{
+int _Gui::chooseReadAdapter(const std::vector<int>& adapters) {
     _SingleSelect dialog(frameWindow(), _SingleSelect::ID_SINGLE_SELECT_DIALOG, _("Select an Adapter to Read"),
                          wxDefaultPosition, wxSize(400, 300), DIALOG_STYLE);
     dialog.gui = this;
@@ -191,8 +170,7 @@ int _Gui::chooseReadAdapter(const std::vector<int>& adapters)
         return -1;
     }
     const int row = dialog.ShowModal();
-    if (row < 0 || static_cast<std::size_t>(row) >= adapters.size())
-        return -1;
+    if (row < 0 || static_cast<std::size_t>(row) >= adapters.size()) return -1;
     return adapters[static_cast<std::size_t>(row)];
 }
 

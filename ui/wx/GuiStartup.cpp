@@ -20,38 +20,32 @@ namespace orvanta::kestrane::gui::ui::wx::_ {
 
 namespace {
 
-bool environmentSet(const char* name)
-{
+bool environmentSet(const char* name) {
     const char* value = std::getenv(name);
     return value && *value;
 }
 
 }  // namespace
 
-std::string _Gui::noDisplayMessage()
-{
-    if (environmentSet("DISPLAY") || environmentSet("WAYLAND_DISPLAY"))
-        return std::string();
+std::string _Gui::noDisplayMessage() {
+    if (environmentSet("DISPLAY") || environmentSet("WAYLAND_DISPLAY")) return std::string();
     return "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)";
 }
 
-int _Gui::run(int argc, char** argv)
-{
+int _Gui::run(int argc, char** argv) {
     theGui = this;
     // Names the factory here too, so a static link keeps the application.
     wxApp::SetInitializerFunction(wxCreateApp);
     // The toolkit takes the first argument as the program's name.
     static char programName[] = "kestrane";
     std::vector<char*> arguments{programName};
-    for (int k = 0; k < argc; ++k)
-        arguments.push_back(argv[k]);
+    for (int k = 0; k < argc; ++k) arguments.push_back(argv[k]);
     arguments.push_back(nullptr);
     int count = static_cast<int>(arguments.size()) - 1;
     return wxEntry(count, arguments.data());
 }
 
-void _Gui::createMainWindow()
-{
+void _Gui::createMainWindow() {
     const wxBitmap bitmap = embeddedBitmap("splash.xpm");
     auto* screen = new _SplashScreen(this, bitmap);
     screen->window = new wxFrame(nullptr, wxID_ANY, wxEmptyString, wxPoint(0, 0), wxSize(100, 100),
@@ -79,16 +73,13 @@ void _Gui::createMainWindow()
 
     screen->mainWindowReady = true;
     screen->Notify();
-    if (frameWindow())
-        centreOnPointerDisplay(frameWindow());
+    if (frameWindow()) centreOnPointerDisplay(frameWindow());
     frameStatusBarText(_("Disconnected."));
     flushMessages(false);
 }
 
-void _Gui::showMainWindow(bool show)
-{
-    if (wxWindow* window = frameWindow())
-        window->Show(show);
+void _Gui::showMainWindow(bool show) {
+    if (wxWindow* window = frameWindow()) window->Show(show);
 }
 
 }  // namespace orvanta::kestrane::gui::ui::wx::_

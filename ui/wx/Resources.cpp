@@ -23,20 +23,16 @@ const Picture pictures[] = {
 
 }  // namespace
 
-wxBitmap embeddedBitmap(const std::string& name)
-{
+wxBitmap embeddedBitmap(const std::string& name) {
     for (const Picture& picture : pictures) {
-        if (name == picture.name)
-            return wxBitmap(picture.xpm);
+        if (name == picture.name) return wxBitmap(picture.xpm);
     }
     return wxNullBitmap;
 }
 
-std::vector<std::string> embeddedBitmapNames()
-{
+std::vector<std::string> embeddedBitmapNames() {
     std::vector<std::string> names;
-    for (const Picture& picture : pictures)
-        names.push_back(picture.name);
+    for (const Picture& picture : pictures) names.push_back(picture.name);
     return names;
 }
 

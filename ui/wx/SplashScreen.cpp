@@ -8,32 +8,23 @@
 
 namespace orvanta::kestrane::gui::ui::wx::_ {
 
-_SplashScreen::_SplashScreen(_Gui* gui, const wxBitmap& bitmap) : bitmap(bitmap), gui(gui)
-{
-    SetOwner(this);
-}
+_SplashScreen::_SplashScreen(_Gui* gui, const wxBitmap& bitmap) : bitmap(bitmap), gui(gui) { SetOwner(this); }
 
 _SplashScreen::~_SplashScreen() { Stop(); }
 
-void _SplashScreen::Notify()
-{
+void _SplashScreen::Notify() {
     // A one-shot timer counts as stopped once its expiry is delivered.
     // No window left: the main window has been shown already.
-    if (!mainWindowReady || IsRunning() || !window)
-        return;
+    if (!mainWindowReady || IsRunning() || !window) return;
     window->Close(false);
     window = nullptr;
-    if (gui)
-        gui->showMainWindow(true);
+    if (gui) gui->showMainWindow(true);
 }
 
-void _SplashScreen::onPaint(wxPaintEvent&)
-{
-    if (!window)
-        return;
+void _SplashScreen::onPaint(wxPaintEvent&) {
+    if (!window) return;
     wxPaintDC dc(window);
-    if (!bitmap.IsOk())
-        return;
+    if (!bitmap.IsOk()) return;
     wxMemoryDC memory;
     memory.SelectObjectAsSource(bitmap);
     dc.Blit(0, 0, bitmap.GetWidth(), bitmap.GetHeight(), &memory, 0, 0, wxCOPY);

@@ -25,9 +25,12 @@ int failWith(const std::string& message) {
 std::string serialText(std::uint32_t id) { return std::to_string(id); }
 
 bool parseOnOff(const std::string& word, bool* out) {
-    if (word == "on" || word == "1") *out = true;
-    else if (word == "off" || word == "0") *out = false;
-    else return false;
+    if (word == "on" || word == "1")
+        *out = true;
+    else if (word == "off" || word == "0")
+        *out = false;
+    else
+        return false;
     return true;
 }
 
@@ -36,15 +39,17 @@ struct Locked {
     std::shared_ptr<Adapter> adapter;
     std::unique_lock<std::mutex> lock;
     explicit Locked(std::uint32_t id) : adapter(Bench::instance().bySerial(id)) {
-        if (adapter) lock = std::unique_lock<std::mutex>(adapter->mutex());
-        else t_lastError = "no " + std::string(familyName(libraryFamily())) + " adapter with unique id " +
-                           serialText(id);
+        if (adapter)
+            lock = std::unique_lock<std::mutex>(adapter->mutex());
+        else
+            t_lastError =
+                "no " + std::string(familyName(libraryFamily())) + " adapter with unique id " + serialText(id);
     }
     Adapter::Slot* slot(int index) {
         if (!adapter) return nullptr;
         if (index < 0 || std::size_t(index) >= adapter->slots().size()) {
-            t_lastError = "adapter " + serialText(adapter->config().serial) + " has no chip slot " +
-                          std::to_string(index);
+            t_lastError =
+                "adapter " + serialText(adapter->config().serial) + " has no chip slot " + std::to_string(index);
             return nullptr;
         }
         return &adapter->slots()[std::size_t(index)];
@@ -87,8 +92,7 @@ long long sim_chip_size(std::uint32_t id, int slotIndex) {
     return slot ? (long long)slot->chip->size() : -1;
 }
 
-int sim_chip_read(std::uint32_t id, int slotIndex, std::uint32_t address, std::uint32_t length,
-                  std::uint8_t* out) {
+int sim_chip_read(std::uint32_t id, int slotIndex, std::uint32_t address, std::uint32_t length, std::uint8_t* out) {
     Locked locked(id);
     Adapter::Slot* slot = locked.slot(slotIndex);
     if (!slot) return -1;
@@ -124,29 +128,39 @@ int sim_fault(std::uint32_t id, int slotIndex, const char* fault) {
     bool hasNumber = !arg.empty() && arg.find_first_not_of("0123456789") == std::string::npos;
     if (hasNumber) number = std::stoull(arg);
     if (slotIndex < 0) {
-        if (name == "unplug") a.unplug();
-        else if (name == "replug") a.replug();
-        else if (name == "in-use" && hasOnOff) a.inUseElsewhere = on;
-        else if (name == "power" && hasOnOff) a.setPower(on);
-        else if (name == "pullups" && hasOnOff) a.pullups = on;
+        if (name == "unplug")
+            a.unplug();
+        else if (name == "replug")
+            a.replug();
+        else if (name == "in-use" && hasOnOff)
+            a.inUseElsewhere = on;
+        else if (name == "power" && hasOnOff)
+            a.setPower(on);
+        else if (name == "pullups" && hasOnOff)
+            a.pullups = on;
         else if (name == "unplug-after-calls" && hasNumber)
             a.unplugAfterCalls = (long long)(a.accounting().calls + number);
-        else if (name == "serial-on-open" && hasNumber) a.serialOnOpen = std::uint32_t(number);
-        else return failWith(std::string("unknown adapter fault '") + fault + "'");
+        else if (name == "serial-on-open" && hasNumber)
+            a.serialOnOpen = std::uint32_t(number);
+        else
+            return failWith(std::string("unknown adapter fault '") + fault + "'");
         a.traceBus(std::string("fault ") + fault);
         return 0;
     }
     Adapter::Slot* slot = locked.slot(slotIndex);
     if (!slot) return -1;
-    if (name == "absent" && hasOnOff) a.setChipAbsent(slotIndex, on);
+    if (name == "absent" && hasOnOff)
+        a.setChipAbsent(slotIndex, on);
     else if (name == "stuck-busy" && hasOnOff) {
         slot->config.stuckBusy = on;
         slot->chip->setStuckBusy(on);
     } else if (name == "wp" && hasOnOff) {
         slot->config.writeProtect = on;
         slot->chip->setWriteProtectPin(on);
-    } else if (name == "flip-every" && hasNumber) slot->config.flipEvery = std::uint32_t(number);
-    else return failWith(std::string("unknown chip fault '") + fault + "'");
+    } else if (name == "flip-every" && hasNumber)
+        slot->config.flipEvery = std::uint32_t(number);
+    else
+        return failWith(std::string("unknown chip fault '") + fault + "'");
     a.traceBus("fault chip " + std::to_string(slotIndex) + " " + fault);
     return 0;
 }
@@ -157,21 +171,36 @@ int sim_query(std::uint32_t id, const char* what, long long* value) {
     if (!what || !value) return failWith("no query given");
     Adapter& a = *locked.adapter;
     std::string w = what;
-    if (w == "power") *value = a.power();
-    else if (w == "pullups") *value = a.pullups;
-    else if (w == "i2c-bitrate") *value = a.i2cKHz;
-    else if (w == "spi-bitrate") *value = a.spiKHz;
-    else if (w == "ss-polarity") *value = a.ssActiveHigh;
-    else if (w == "spi-mode") *value = a.spiMode;
-    else if (w == "bitorder") *value = a.bitorder;
-    else if (w == "oe") *value = a.outputEnable();
-    else if (w == "open") *value = a.openHandle != 0;
-    else if (w == "unplugged") *value = a.unplugged();
-    else if (w == "in-use") *value = a.inUseElsewhere || a.openHandle != 0;
-    else if (w == "calls") *value = (long long)a.accounting().calls;
-    else if (w == "bus-bytes") *value = (long long)a.accounting().busBytes;
-    else if (w == "bus-time-ns") *value = (long long)a.accounting().busTimeNs();
-    else return failWith("unknown query '" + w + "'");
+    if (w == "power")
+        *value = a.power();
+    else if (w == "pullups")
+        *value = a.pullups;
+    else if (w == "i2c-bitrate")
+        *value = a.i2cKHz;
+    else if (w == "spi-bitrate")
+        *value = a.spiKHz;
+    else if (w == "ss-polarity")
+        *value = a.ssActiveHigh;
+    else if (w == "spi-mode")
+        *value = a.spiMode;
+    else if (w == "bitorder")
+        *value = a.bitorder;
+    else if (w == "oe")
+        *value = a.outputEnable();
+    else if (w == "open")
+        *value = a.openHandle != 0;
+    else if (w == "unplugged")
+        *value = a.unplugged();
+    else if (w == "in-use")
+        *value = a.inUseElsewhere || a.openHandle != 0;
+    else if (w == "calls")
+        *value = (long long)a.accounting().calls;
+    else if (w == "bus-bytes")
+        *value = (long long)a.accounting().busBytes;
+    else if (w == "bus-time-ns")
+        *value = (long long)a.accounting().busTimeNs();
+    else
+        return failWith("unknown query '" + w + "'");
     return 0;
 }
 

@@ -18,8 +18,7 @@ namespace {
 using S = w::_Shell;
 
 // One Intel HEX record with its checksum.
-std::string hexRecord(int type, unsigned address, const std::vector<int>& bytes)
-{
+std::string hexRecord(int type, unsigned address, const std::vector<int>& bytes) {
     int sum = static_cast<int>(bytes.size()) + static_cast<int>(address >> 8) + static_cast<int>(address & 0xFF) + type;
     char text[16];
     std::snprintf(text, sizeof text, ":%02X%04X%02X", static_cast<unsigned>(bytes.size()), address & 0xFFFF, type);
@@ -36,8 +35,7 @@ std::string hexRecord(int type, unsigned address, const std::vector<int>& bytes)
 const std::string HEX_END = ":00000001FF\n";
 
 // One S-record (S1: 16-bit address) with its checksum.
-std::string s1Record(unsigned address, const std::vector<int>& bytes)
-{
+std::string s1Record(unsigned address, const std::vector<int>& bytes) {
     int sum = static_cast<int>(bytes.size()) + 3 + static_cast<int>(address >> 8) + static_cast<int>(address & 0xFF);
     char text[16];
     std::snprintf(text, sizeof text, "S1%02X%04X", static_cast<unsigned>(bytes.size()) + 3, address);
@@ -51,8 +49,7 @@ std::string s1Record(unsigned address, const std::vector<int>& bytes)
     return line + text;
 }
 
-TEST(PadPatternParse, Table)
-{
+TEST(PadPatternParse, Table) {
     struct Case {
         const char* text;
         w::PadParse result;
@@ -80,8 +77,7 @@ TEST(PadPatternParse, Table)
     }
 }
 
-TEST(DataFileTypeOf, ByLowerCasedExtension)
-{
+TEST(DataFileTypeOf, ByLowerCasedExtension) {
     const std::set<std::string> hex{"hex"};
     const std::set<std::string> srec{"srec", "sre", "s19", "s2", "s3", "mot"};
     const std::pair<const char*, int> cases[] = {
@@ -91,29 +87,28 @@ TEST(DataFileTypeOf, ByLowerCasedExtension)
         {"/d/noextension", DATA_FILE_TYPE_BINARY}, {"/d/archive.hex.bak", DATA_FILE_TYPE_BINARY},
         {"/d/ends.", DATA_FILE_TYPE_BINARY},       {"hex", DATA_FILE_TYPE_INTEL_HEX},
     };
-    for (const auto& [path, type] : cases)
-        EXPECT_EQ(w::dataFileTypeOf(path, hex, srec), type) << path;
+    for (const auto& [path, type] : cases) EXPECT_EQ(w::dataFileTypeOf(path, hex, srec), type) << path;
 }
 
-TEST(FillText, RoomAndCount)
-{
+TEST(FillText, RoomAndCount) {
     const std::pair<long long, const char*> rooms[] = {
         {1, "1 bytes"},       {1024, "1024 bytes"}, {1025, "1 KB"},
         {1048576, "1024 KB"}, {1048577, "1 MB"},    {104857600, "100 MB"},
     };
-    for (const auto& [room, text] : rooms)
-        EXPECT_EQ(w::fillRoomText(room), text) << room;
+    for (const auto& [room, text] : rooms) EXPECT_EQ(w::fillRoomText(room), text) << room;
 
     const std::pair<const char*, long long> counts[] = {
-        {"7", 7},     {" 12 ", 12}, {"0", 0},   {"2147483647", 2147483647LL}, {"2147483648", -1},
-        {"99999999999999999999", -1}, {"", -1}, {"abc", -1}, {"-5", -1}, {"1.5", -1}, {"1e3", -1},
+        {"7", 7},           {" 12 ", 12},
+        {"0", 0},           {"2147483647", 2147483647LL},
+        {"2147483648", -1}, {"99999999999999999999", -1},
+        {"", -1},           {"abc", -1},
+        {"-5", -1},         {"1.5", -1},
+        {"1e3", -1},
     };
-    for (const auto& [text, count] : counts)
-        EXPECT_EQ(w::parseFillCount(text), count) << '"' << text << '"';
+    for (const auto& [text, count] : counts) EXPECT_EQ(w::parseFillCount(text), count) << '"' << text << '"';
 }
 
-TEST_F(CommandsTest, APadPatternIsUpperCasedAndABadOneStopsLoadAndFillAtOnce)
-{
+TEST_F(CommandsTest, APadPatternIsUpperCasedAndABadOneStopsLoadAndFillAtOnce) {
     shell->padText->ChangeValue("ff 0a");
     std::vector<int> pattern;
     EXPECT_TRUE(shell->parsePadPattern(pattern));
@@ -132,16 +127,14 @@ TEST_F(CommandsTest, APadPatternIsUpperCasedAndABadOneStopsLoadAndFillAtOnce)
     EXPECT_EQ(shell->padText->GetValue(), "");
 }
 
-TEST_F(CommandsTest, LoadFillsTheGapsWithThePadPatternByAbsoluteAddress)
-{
+TEST_F(CommandsTest, LoadFillsTheGapsWithThePadPatternByAbsoluteAddress) {
     const fs::path hex = folder / "gaps.hex";
     writeFile(hex, hexRecord(0, 0x0000, {1, 2, 3, 4}) + hexRecord(0, 0x0010, {5, 6, 7, 8}) + HEX_END);
     shell->padText->ChangeValue("12 34");
     answerFile(hex);
     command(S::ID_LOAD_FILE, wxEVT_MENU);
     std::string expected = "\x01\x02\x03\x04";
-    for (int a = 4; a < 16; ++a)
-        expected += static_cast<char>(a % 2 ? 0x34 : 0x12);
+    for (int a = 4; a < 16; ++a) expected += static_cast<char>(a % 2 ? 0x34 : 0x12);
     expected += "\x05\x06\x07\x08";
     EXPECT_EQ(data(), expected);
     EXPECT_TRUE(shell->commandState & w::COMMAND_FLAG_DATA);
@@ -157,8 +150,7 @@ TEST_F(CommandsTest, LoadFillsTheGapsWithThePadPatternByAbsoluteAddress)
     EXPECT_EQ(modal.shown().size(), 2u);  // the two file dialogs, no box
 }
 
-TEST_F(CommandsTest, AFailedLoadShowsWhyAndKeepsTheData)
-{
+TEST_F(CommandsTest, AFailedLoadShowsWhyAndKeepsTheData) {
     struct Case {
         const char* name;
         std::string content;  // none: the file does not exist
@@ -194,8 +186,7 @@ TEST_F(CommandsTest, AFailedLoadShowsWhyAndKeepsTheData)
     }
 }
 
-TEST_F(CommandsTest, LoadWarningsStillTakeTheData)
-{
+TEST_F(CommandsTest, LoadWarningsStillTakeTheData) {
     const std::pair<std::string, const char*> cases[] = {
         {hexRecord(0, 0, {1, 2}) + hexRecord(5, 0, {0, 0, 1, 0}) + HEX_END,
          "Warning: A Start Segment Address Record, or a Start Linear Address Record was encountered.  The data "
@@ -216,11 +207,9 @@ TEST_F(CommandsTest, LoadWarningsStillTakeTheData)
     }
 }
 
-TEST_F(CommandsTest, SaveWritesEachFormatAndLoadsBackTheSameBytes)
-{
+TEST_F(CommandsTest, SaveWritesEachFormatAndLoadsBackTheSameBytes) {
     std::string bytes;
-    for (int i = 0; i < 300; ++i)
-        bytes += static_cast<char>(i * 7);
+    for (int i = 0; i < 300; ++i) bytes += static_cast<char>(i * 7);
     for (const char* name : {"out.hex", "out.s19", "out.bin"}) {
         setData(bytes);
         answerFile(folder / name);
@@ -236,8 +225,7 @@ TEST_F(CommandsTest, SaveWritesEachFormatAndLoadsBackTheSameBytes)
     EXPECT_EQ(modal.shown().size(), 6u);  // file dialogs only: no box, no success text
 }
 
-TEST_F(CommandsTest, AFailedSaveSaysSoAndNothingElse)
-{
+TEST_F(CommandsTest, AFailedSaveSaysSoAndNothingElse) {
     setData("abc");
     // Chosen, and then a folder of that name is in the way.
     const fs::path path = folder / "out%d.hex";
@@ -250,8 +238,7 @@ TEST_F(CommandsTest, AFailedSaveSaysSoAndNothingElse)
     EXPECT_EQ(data(), "abc");
 }
 
-TEST_F(CommandsTest, AHalfTypedDigitIsNeitherSavedNorKeptByLoad)
-{
+TEST_F(CommandsTest, AHalfTypedDigitIsNeitherSavedNorKeptByLoad) {
     setData("\x11\x22");
     shell->hexEditor->overwrite = 0;
     shell->hexEditor->cursor = 1;
@@ -280,8 +267,7 @@ struct FillCase {
     std::string expected;
 };
 
-TEST_F(CommandsTest, FillInsertsOrOverwritesWithThePatternFromTheCursor)
-{
+TEST_F(CommandsTest, FillInsertsOrOverwritesWithThePatternFromTheCursor) {
     const FillCase cases[] = {
         {"insert into empty", "", 0, 0, "01 02 03", "7", "\x01\x02\x03\x01\x02\x03\x01"},
         {"overwrite past the end", "\xA1\xA2\xA3\xA4", 2, 1, "EE", "5", "\xA1\xA2\xEE\xEE\xEE\xEE\xEE"},
@@ -300,8 +286,7 @@ TEST_F(CommandsTest, FillInsertsOrOverwritesWithThePatternFromTheCursor)
     EXPECT_EQ(modal.shown().size(), 4u);  // the count dialogs only
 }
 
-TEST_F(CommandsTest, TheFillDialogSaysModeRoomAndPattern)
-{
+TEST_F(CommandsTest, TheFillDialogSaysModeRoomAndPattern) {
     setData("");
     shell->hexEditor->overwrite = 0;
     shell->padText->ChangeValue("ab");
@@ -321,8 +306,7 @@ TEST_F(CommandsTest, TheFillDialogSaysModeRoomAndPattern)
     EXPECT_EQ(data().size(), 2048u);
 }
 
-TEST_F(CommandsTest, ACountThatIsNotAPositiveNumberFillsNothing)
-{
+TEST_F(CommandsTest, ACountThatIsNotAPositiveNumberFillsNothing) {
     for (const char* count : {"0", "", "ten", "-3", "4294967297", "99999999999999999999"}) {
         setData("ab");
         answerCount(count);
@@ -333,8 +317,7 @@ TEST_F(CommandsTest, ACountThatIsNotAPositiveNumberFillsNothing)
     }
 }
 
-TEST_F(CommandsTest, FillNeverTakesTheBufferBeyondOneHundredMegabytes)
-{
+TEST_F(CommandsTest, FillNeverTakesTheBufferBeyondOneHundredMegabytes) {
     const std::size_t limit = DATA_FILE_MAXIMUM_SIZE;
     setData(std::string(limit - 3, '\0'));
     shell->hexEditor->overwrite = 0;
@@ -353,15 +336,13 @@ TEST_F(CommandsTest, FillNeverTakesTheBufferBeyondOneHundredMegabytes)
     shell->hexEditor->cursor = static_cast<int>(limit);
     modal.answer(wxID_OK);
     command(S::ID_FILL);
-    const std::string full =
-        "Error: This operation would cause the data buffer to become too large.  Limit is 100 MB.";
-    EXPECT_EQ(messages(), (std::vector<std::string>{"Insert Bytes: ", "Warning: Reduced number of bytes to 3.", full,
-                                                    full}));
+    const std::string full = "Error: This operation would cause the data buffer to become too large.  Limit is 100 MB.";
+    EXPECT_EQ(messages(),
+              (std::vector<std::string>{"Insert Bytes: ", "Warning: Reduced number of bytes to 3.", full, full}));
     EXPECT_EQ(data().size(), limit);
 }
 
-TEST_F(CommandsTest, ClearEmptiesTheBufferAndResetsTheProgressDisplay)
-{
+TEST_F(CommandsTest, ClearEmptiesTheBufferAndResetsTheProgressDisplay) {
     setData("abc");
     shell->statusText->SetLabel("Write 3 bytes succeeded.");
     int changes = 0;

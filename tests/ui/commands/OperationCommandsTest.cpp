@@ -19,8 +19,7 @@ class OperationsTest : public CommandsTest {
 protected:
     // Adapters 0 .. n-1 present, configured and ticked, a part of `capacity`
     // bytes, `bytes` in the buffer.
-    void ready(int adapters, long capacity, const std::string& bytes)
-    {
+    void ready(int adapters, long capacity, const std::string& bytes) {
         for (int i = 0; i < adapters; ++i) {
             addPanel(i)->selectCheckBox->SetValue(true);
             gui.adapterIds.resize(i + 1);
@@ -34,21 +33,19 @@ protected:
 
     // The starter requests after the log and progress lines the user
     // interface adds.
-    std::vector<std::string> started()
-    {
+    std::vector<std::string> started() {
         std::vector<std::string> kept;
         for (const std::string& line : models.takeRequests()) {
             if (line.rfind("program", 0) == 0 || line.rfind("verify", 0) == 0 || line.rfind("read", 0) == 0 ||
-                line.rfind("erase", 0) == 0 || line.rfind("setDataImage", 0) == 0 ||
-                line.rfind("cancel", 0) == 0 || line.rfind("setTargetPower", 0) == 0)
+                line.rfind("erase", 0) == 0 || line.rfind("setDataImage", 0) == 0 || line.rfind("cancel", 0) == 0 ||
+                line.rfind("setTargetPower", 0) == 0)
                 kept.push_back(line);
         }
         return kept;
     }
 };
 
-TEST_F(OperationsTest, EachStarterReportsTheFirstMissingThingAndStartsNothing)
-{
+TEST_F(OperationsTest, EachStarterReportsTheFirstMissingThingAndStartsNothing) {
     struct Case {
         int id;
         const char* noPart;
@@ -74,13 +71,14 @@ TEST_F(OperationsTest, EachStarterReportsTheFirstMissingThingAndStartsNothing)
         const std::pair<long, std::string> states[] = {{0, "abc"}, {256, ""}, {256, "abc"}};
         std::vector<std::string> expected;
         for (const auto& [capacity, bytes] : states) {
-            if (!c.noData && bytes.empty())
-                continue;
+            if (!c.noData && bytes.empty()) continue;
             models.capacity = capacity;
             setData(bytes);
             modal.answer(wxID_OK);
             command(c.id, type);
-            expected.push_back(std::string("Error: ") + (capacity == 0 ? c.noPart : bytes.empty() ? c.noData : c.noAdapter));
+            expected.push_back(std::string("Error: ") + (capacity == 0   ? c.noPart
+                                                         : bytes.empty() ? c.noData
+                                                                         : c.noAdapter));
         }
         const std::vector<std::string> shown = messages();
         EXPECT_EQ(std::vector<std::string>(shown.end() - expected.size(), shown.end()), expected) << c.id;
@@ -89,8 +87,7 @@ TEST_F(OperationsTest, EachStarterReportsTheFirstMissingThingAndStartsNothing)
     }
 }
 
-TEST_F(OperationsTest, ProgramHandsTheSettledImageAndMarksTheFrameBusy)
-{
+TEST_F(OperationsTest, ProgramHandsTheSettledImageAndMarksTheFrameBusy) {
     ready(2, 256, "\x11\x22\x33");
     models.eraseBeforeWrite = true;
     shell->hexEditor->overwrite = 0;
@@ -102,9 +99,9 @@ TEST_F(OperationsTest, ProgramHandsTheSettledImageAndMarksTheFrameBusy)
     EXPECT_TRUE(shell->progressTimer.IsRunning());
     shell->operationFinished();
 
-    const std::pair<int, const char*> entries[] = {
-        {S::ID_PROGRAM, "program [0,1] 0 0 0"}, {S::ID_TOOL_PROGRAM_NO_ERASE, "program [0,1] 0 1 0"},
-        {S::ID_TOOL_PROGRAM_VERIFY, "program [0,1] 0 0 1"}};
+    const std::pair<int, const char*> entries[] = {{S::ID_PROGRAM, "program [0,1] 0 0 0"},
+                                                   {S::ID_TOOL_PROGRAM_NO_ERASE, "program [0,1] 0 1 0"},
+                                                   {S::ID_TOOL_PROGRAM_VERIFY, "program [0,1] 0 0 1"}};
     for (const auto& [id, line] : entries) {
         command(id, id == S::ID_PROGRAM ? wxEVT_MENU : wxEVT_TOOL);
         EXPECT_EQ(started(), (std::vector<std::string>{"setDataImage 3", line})) << id;
@@ -116,8 +113,7 @@ TEST_F(OperationsTest, ProgramHandsTheSettledImageAndMarksTheFrameBusy)
     EXPECT_EQ(started(), (std::vector<std::string>{"setDataImage 3", "program [0,1] 0 1 1"}));
 }
 
-TEST_F(OperationsTest, DataBeyondTheCapacityIsCutOnlyWhenTheUserAgrees)
-{
+TEST_F(OperationsTest, DataBeyondTheCapacityIsCutOnlyWhenTheUserAgrees) {
     ready(1, 4, "abcdef");
     modal.answer(wxID_CANCEL);
     command(S::ID_PROGRAM, wxEVT_MENU);
@@ -139,8 +135,7 @@ TEST_F(OperationsTest, DataBeyondTheCapacityIsCutOnlyWhenTheUserAgrees)
     EXPECT_EQ(modal.shown().size(), 2u);
 }
 
-TEST_F(OperationsTest, ReadAndEraseHandNoImage)
-{
+TEST_F(OperationsTest, ReadAndEraseHandNoImage) {
     ready(1, 512, "abc");
     command(S::ID_READ, wxEVT_MENU);
     EXPECT_EQ(started(), (std::vector<std::string>{"read 0"}));
@@ -160,8 +155,7 @@ TEST_F(OperationsTest, ReadAndEraseHandNoImage)
     EXPECT_EQ(modal.shown().at(0).title, "Erase Parameters");
 }
 
-TEST_F(OperationsTest, ReadWithSeveralAdaptersAsksWhichOne)
-{
+TEST_F(OperationsTest, ReadWithSeveralAdaptersAsksWhichOne) {
     ready(2, 512, "");
     modal.answer(wxID_CANCEL);
     command(S::ID_READ, wxEVT_MENU);
@@ -173,8 +167,7 @@ TEST_F(OperationsTest, ReadWithSeveralAdaptersAsksWhichOne)
     EXPECT_TRUE(busy());
 }
 
-TEST_F(OperationsTest, AbortOnlyAsksToCancel)
-{
+TEST_F(OperationsTest, AbortOnlyAsksToCancel) {
     ready(1, 512, "abc");
     command(S::ID_READ, wxEVT_MENU);
     models.takeRequests();
@@ -184,8 +177,7 @@ TEST_F(OperationsTest, AbortOnlyAsksToCancel)
     EXPECT_TRUE(busy());
 }
 
-TEST_F(OperationsTest, AllTargetPowerSwitchesEveryConnectedAdapterNotYetSo)
-{
+TEST_F(OperationsTest, AllTargetPowerSwitchesEveryConnectedAdapterNotYetSo) {
     ready(3, 512, "");
     shell->findAdapterPanel(1)->selectCheckBox->SetValue(false);  // unticked: switched too
     shell->findAdapterPanel(2)->setPowerState(true);
@@ -194,8 +186,7 @@ TEST_F(OperationsTest, AllTargetPowerSwitchesEveryConnectedAdapterNotYetSo)
     EXPECT_EQ(started(), (std::vector<std::string>{"setTargetPower 1 0", "setTargetPower 1 1"}));
     EXPECT_EQ(shell->statusText->GetLabel(), "Ready.");
 
-    for (int i = 0; i < 3; ++i)
-        shell->findAdapterPanel(i)->setPowerState(true);
+    for (int i = 0; i < 3; ++i) shell->findAdapterPanel(i)->setPowerState(true);
     command(S::ID_ALL_POWER_ON);
     EXPECT_EQ(started(), std::vector<std::string>{});
     command(S::ID_ALL_POWER_OFF);

@@ -9,8 +9,7 @@ namespace {
 
 using ScreensCommands = CommandsTest;
 
-TEST_F(ScreensCommands, FrameAfterFillAndAPadError)
-{
+TEST_F(ScreensCommands, FrameAfterFillAndAPadError) {
     shell->padText->ChangeValue("de ad be ef");
     answerCount("300");
     command(w::_Shell::ID_FILL);

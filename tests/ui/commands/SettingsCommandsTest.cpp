@@ -16,16 +16,14 @@ using S = w::_Shell;
 
 class SettingsTest : public CommandsTest {
 protected:
-    void typeAddress(const std::string& text)
-    {
+    void typeAddress(const std::string& text) {
         shell->slaveAddressText->SetValue(text);  // a text event, as typing gives
         command(S::ID_SLAVE_ADDRESS, wxEVT_TEXT_ENTER);
     }
     bool editing(std::uint16_t flag) const { return shell->commandState & flag; }
 };
 
-TEST_F(SettingsTest, TheSlaveAddressIsShownInHexadecimal)
-{
+TEST_F(SettingsTest, TheSlaveAddressIsShownInHexadecimal) {
     shell->showSlaveAddress(0x50);
     EXPECT_EQ(shell->slaveAddressText->GetValue(), "0x50");
     EXPECT_FALSE(editing(w::COMMAND_FLAG_EDITING_ADDRESS));
@@ -33,8 +31,7 @@ TEST_F(SettingsTest, TheSlaveAddressIsShownInHexadecimal)
     EXPECT_EQ(shell->slaveAddressText->GetValue(), "");
 }
 
-TEST_F(SettingsTest, EnterAppliesAValidAddressAndRefusesTheRest)
-{
+TEST_F(SettingsTest, EnterAppliesAValidAddressAndRefusesTheRest) {
     models.capacity = 256;
     models.pageSelectMask = 0x06;
     shell->showSlaveAddress(0x50);
@@ -55,13 +52,11 @@ TEST_F(SettingsTest, EnterAppliesAValidAddressAndRefusesTheRest)
     };
     for (const Case& c : cases) {
         models.takeRequests();
-        if (c.box)
-            modal.answer(wxID_OK);
+        if (c.box) modal.answer(wxID_OK);
         typeAddress(c.text);
         std::vector<std::string> requests;
         for (const std::string& line : models.takeRequests()) {
-            if (line.rfind("setTargetAddress", 0) == 0)
-                requests.push_back(line);
+            if (line.rfind("setTargetAddress", 0) == 0) requests.push_back(line);
         }
         EXPECT_EQ(requests, c.request ? std::vector<std::string>{c.request} : std::vector<std::string>{}) << c.text;
         if (c.box) {
@@ -73,8 +68,7 @@ TEST_F(SettingsTest, EnterAppliesAValidAddressAndRefusesTheRest)
     }
 }
 
-TEST_F(SettingsTest, TypingStartsEditingAndEscapeRestores)
-{
+TEST_F(SettingsTest, TypingStartsEditingAndEscapeRestores) {
     shell->showSlaveAddress(0x50);
     shell->slaveAddressText->SetValue("0x5");
     EXPECT_TRUE(editing(w::COMMAND_FLAG_EDITING_ADDRESS));
@@ -86,8 +80,7 @@ TEST_F(SettingsTest, TypingStartsEditingAndEscapeRestores)
     EXPECT_EQ(shell->slaveAddressText->GetValue(), "0x50");
 }
 
-TEST_F(SettingsTest, ABadBitRateIsRefusedAndTheBoxShowsThePreviousRate)
-{
+TEST_F(SettingsTest, ABadBitRateIsRefusedAndTheBoxShowsThePreviousRate) {
     shell->bitrateCombo->SetValue("5x");
     EXPECT_TRUE(editing(w::COMMAND_FLAG_EDITING_BITRATE));
     modal.answer(wxID_OK);
@@ -103,8 +96,7 @@ TEST_F(SettingsTest, ABadBitRateIsRefusedAndTheBoxShowsThePreviousRate)
     EXPECT_EQ(shell->statusText->GetLabel(), "Write 3 bytes succeeded.");
 }
 
-TEST_F(SettingsTest, AnAppliedRateReachesEveryConnectedAdapterLoweredToThePartsMaximum)
-{
+TEST_F(SettingsTest, AnAppliedRateReachesEveryConnectedAdapterLoweredToThePartsMaximum) {
     addPanel(0);
     addPanel(1);
     gui.adapterIds = {1000000, 1000001};
@@ -115,15 +107,13 @@ TEST_F(SettingsTest, AnAppliedRateReachesEveryConnectedAdapterLoweredToThePartsM
     command(S::ID_BITRATE, wxEVT_TEXT_ENTER);
     std::vector<std::string> sent;
     for (const std::string& line : models.takeRequests()) {
-        if (line.rfind("setBitrate", 0) == 0)
-            sent.push_back(line);
+        if (line.rfind("setBitrate", 0) == 0) sent.push_back(line);
     }
     EXPECT_EQ(sent, (std::vector<std::string>{"setBitrate 8000 0", "setBitrate 8000 1"}));
     EXPECT_FALSE(editing(w::COMMAND_FLAG_EDITING_BITRATE));
 }
 
-TEST_F(SettingsTest, AnAdapterRateOfZeroShowsNoText)
-{
+TEST_F(SettingsTest, AnAdapterRateOfZeroShowsNoText) {
     addPanel(0);
     shell->showAdapterBitrate(400, 0);
     EXPECT_EQ(shell->findAdapterPanel(0)->bitrateLabel->GetLabel(), "400 kHz");

@@ -24,9 +24,7 @@ using ui::wx::_::_Connect;
 using DeviceInfo = FakeModels::DeviceInfo;
 using Exception = data::_::_Exception;
 
-
-std::vector<long> selectedRows(wxListCtrl* list)
-{
+std::vector<long> selectedRows(wxListCtrl* list) {
     std::vector<long> selected;
     for (long row = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
          row = list->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED))
@@ -34,59 +32,47 @@ std::vector<long> selectedRows(wxListCtrl* list)
     return selected;
 }
 
-std::vector<std::string> serials(const std::vector<DeviceInfo>& records)
-{
+std::vector<std::string> serials(const std::vector<DeviceInfo>& records) {
     std::vector<std::string> texts;
-    for (const DeviceInfo& info : records)
-        texts.push_back(info.serialNumber);
+    for (const DeviceInfo& info : records) texts.push_back(info.serialNumber);
     return texts;
 }
 
 // The user's click on a row, as the list reports it.
-void select(wxListCtrl* list, long row)
-{
-    list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-}
-
+void select(wxListCtrl* list, long row) { list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED); }
 
 struct ButtonStates {
     bool add, refresh, cancel;
     bool operator==(const ButtonStates& o) const { return add == o.add && refresh == o.refresh && cancel == o.cancel; }
 };
 
-std::ostream& operator<<(std::ostream& out, const ButtonStates& s)
-{
+std::ostream& operator<<(std::ostream& out, const ButtonStates& s) {
     return out << "add " << s.add << ", refresh " << s.refresh << ", cancel " << s.cancel;
 }
 
-ButtonStates buttons(const _Connect& dialog)
-{
+ButtonStates buttons(const _Connect& dialog) {
     return {dialog.addButton->IsEnabled(), dialog.refreshButton->IsEnabled(), dialog.cancelButton->IsEnabled()};
 }
 
 class ConnectTest : public GuiTest {
 protected:
-    ConnectTest()
-    {
+    ConnectTest() {
         // What the probe finds beyond the fake's plain answer, by serial number.
         keep(ui.sigProbeAdapter.connect([this](DeviceInfo* info) {
             auto outcome = probeOutcomes.find(info->serialNumber);
-            if (outcome != probeOutcomes.end())
-                outcome->second(*info);
+            if (outcome != probeOutcomes.end()) outcome->second(*info);
         }));
         keep(ui.sigGetRequiredLibraryVersion.connect(
             [](const std::string& family) -> unsigned short { return family == "Velkin" ? 0x0500 : 0x0300; }));
         keep(ui.sigGetLibraryVersion.connect([this](const std::string& family) -> unsigned short {
-            if (family == "Tamsel" && !tamselFailure.empty())
-                throw Exception(tamselFailure, 2);
+            if (family == "Tamsel" && !tamselFailure.empty()) throw Exception(tamselFailure, 2);
             return family == "Velkin" ? 0x0500 : 0x030a;
         }));
     }
 
     void keep(boost::signals2::connection c) { connections.emplace_back(c); }
 
-    _Connect& dialog()
-    {
+    _Connect& dialog() {
         auto* made = new _Connect(frame());
         made->gui = &ui;
         made->showLibraryVersions();
@@ -94,8 +80,7 @@ protected:
     }
 
     // The adapters of a bench: two of each family, one of each in some trouble.
-    void bench()
-    {
+    void bench() {
         models.adapters = {
             FakeModels::adapter(0, 1000001),
             FakeModels::adapter(1, 1000002),
@@ -103,7 +88,7 @@ protected:
             FakeModels::adapter(0, 2000001, "Tamsel SPI"),
             FakeModels::adapter(1, 2000002, "Tamsel SPI"),
         };
-        models.adapters[1].inUse = 1;  // claimed by another program
+        models.adapters[1].inUse = 1;                            // claimed by another program
         probeOutcomes["OV0001-000003"] = [](DeviceInfo& info) {  // the open fails
             info.inUse = 1;
             info.status = 1;
@@ -121,8 +106,7 @@ protected:
     std::vector<boost::signals2::scoped_connection> connections;
 };
 
-TEST_F(ConnectTest, ListsBothFamiliesWithVersionsAndStatesAndAddsTheUsableSelection)
-{
+TEST_F(ConnectTest, ListsBothFamiliesWithVersionsAndStatesAndAddsTheUsableSelection) {
     bench();
     _Connect& connect = dialog();
     EXPECT_EQ(listRows(connect.adapterList), std::vector<std::string>{});
@@ -135,19 +119,18 @@ TEST_F(ConnectTest, ListsBothFamiliesWithVersionsAndStatesAndAddsTheUsableSelect
         EXPECT_EQ(connect.tamselHeaderLabel->GetLabel(), "3.00");
         EXPECT_EQ(connect.tamselLibraryLabel->GetLabel(), "3.10");
         EXPECT_EQ(listRows(connect.adapterList), (std::vector<std::string>{
-                                                 "0 | Velkin I2C/SPI | 5.00 | 1.00 | OV0001-000001",
-                                                 "1 | Velkin I2C/SPI | IN USE | IN USE | OV0001-000002",
-                                                 "2 | Velkin I2C/SPI | ERROR | ERROR | OV0001-000003",
-                                                 "0 | Tamsel SPI | 2.09 | 1.00 | OV0002-000001",
-                                                 "1 | Tamsel SPI | 5.00 | 1.00 | OV0002-000002",
-                                             }));
+                                                     "0 | Velkin I2C/SPI | 5.00 | 1.00 | OV0001-000001",
+                                                     "1 | Velkin I2C/SPI | IN USE | IN USE | OV0001-000002",
+                                                     "2 | Velkin I2C/SPI | ERROR | ERROR | OV0001-000003",
+                                                     "0 | Tamsel SPI | 2.09 | 1.00 | OV0002-000001",
+                                                     "1 | Tamsel SPI | 5.00 | 1.00 | OV0002-000002",
+                                                 }));
         EXPECT_EQ(selectedRows(connect.adapterList), std::vector<long>{0});
         EXPECT_EQ(connect.adapterList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_FOCUSED), 0);
         EXPECT_EQ(buttons(connect), (ButtonStates{true, true, true}));
 
         // Rows in use or unusable do not stay selected.
-        for (long row = 0; row < 5; ++row)
-            select(connect.adapterList, row);
+        for (long row = 0; row < 5; ++row) select(connect.adapterList, row);
         EXPECT_EQ(selectedRows(connect.adapterList), (std::vector<long>{0, 3, 4}));
         click(&connect, wxID_OPEN);
     });
@@ -158,8 +141,7 @@ TEST_F(ConnectTest, ListsBothFamiliesWithVersionsAndStatesAndAddsTheUsableSelect
     EXPECT_EQ(connect.selectedAdapters[1].firmwareVersion, 0x0209);
 }
 
-TEST_F(ConnectTest, AddIsEnabledWhenSomeRowIsUsable)
-{
+TEST_F(ConnectTest, AddIsEnabledWhenSomeRowIsUsable) {
     DeviceInfo inUse = FakeModels::adapter(0, 1000001);
     inUse.inUse = 1;
     const DeviceInfo failing = FakeModels::adapter(1, 1000002);
@@ -196,8 +178,7 @@ TEST_F(ConnectTest, AddIsEnabledWhenSomeRowIsUsable)
     }
 }
 
-TEST_F(ConnectTest, AddWithNothingTickedEndsWithOkAndNoAdapters)
-{
+TEST_F(ConnectTest, AddWithNothingTickedEndsWithOkAndNoAdapters) {
     bench();
     _Connect& connect = dialog();
     const int result = runModal(modal, connect, [&] {
@@ -208,8 +189,7 @@ TEST_F(ConnectTest, AddWithNothingTickedEndsWithOkAndNoAdapters)
     EXPECT_TRUE(connect.selectedAdapters.empty());
 }
 
-TEST_F(ConnectTest, DoubleClickAddsTheWholeUsableSelection)
-{
+TEST_F(ConnectTest, DoubleClickAddsTheWholeUsableSelection) {
     bench();
     _Connect& connect = dialog();
     const int result = runModal(modal, connect, [&] {
@@ -222,16 +202,15 @@ TEST_F(ConnectTest, DoubleClickAddsTheWholeUsableSelection)
     EXPECT_EQ(serials(connect.selectedAdapters), (std::vector<std::string>{"OV0001-000001", "OV0002-000002"}));
 }
 
-TEST_F(ConnectTest, RefreshSearchesAndProbesAgain)
-{
+TEST_F(ConnectTest, RefreshSearchesAndProbesAgain) {
     models.adapters = {FakeModels::adapter(0, 1000001)};
     _Connect& connect = dialog();
     const int result = runModal(modal, connect, [&] {
         models.adapters.push_back(FakeModels::adapter(0, 2000001, "Tamsel SPI"));
         models.takeRequests();
         click(&connect, wxID_REFRESH);
-        EXPECT_EQ(models.requests(),
-                  (std::vector<std::string>{"findAdapters", "probeAdapter OV0001-000001", "probeAdapter OV0002-000001"}));
+        EXPECT_EQ(models.requests(), (std::vector<std::string>{"findAdapters", "probeAdapter OV0001-000001",
+                                                               "probeAdapter OV0002-000001"}));
         EXPECT_EQ(connect.adapterList->GetItemCount(), 2);
         EXPECT_EQ(buttons(connect), (ButtonStates{true, true, true}));
         click(&connect, wxID_CANCEL);
@@ -239,8 +218,7 @@ TEST_F(ConnectTest, RefreshSearchesAndProbesAgain)
     EXPECT_EQ(result, -1);
 }
 
-TEST_F(ConnectTest, AFailingRefreshLeavesTheDialogUsable)
-{
+TEST_F(ConnectTest, AFailingRefreshLeavesTheDialogUsable) {
     models.adapters = {FakeModels::adapter(0, 1000001)};
     _Connect& connect = dialog();
     modal.answer(wxID_OK);
@@ -259,8 +237,7 @@ TEST_F(ConnectTest, AFailingRefreshLeavesTheDialogUsable)
     EXPECT_EQ(result, -1);
 }
 
-TEST_F(ConnectTest, ClosingDuringTheProbeEndsAfterTheCurrentRow)
-{
+TEST_F(ConnectTest, ClosingDuringTheProbeEndsAfterTheCurrentRow) {
     bench();
     _Connect* connect = nullptr;
     // The close box clicked while the second adapter is probed, and a double
@@ -280,15 +257,13 @@ TEST_F(ConnectTest, ClosingDuringTheProbeEndsAfterTheCurrentRow)
     EXPECT_EQ(models.requests().back(), "probeAdapter OV0001-000002");
 }
 
-TEST_F(ConnectTest, ClosingWhileNoRefreshRunsEndsAtOnce)
-{
+TEST_F(ConnectTest, ClosingWhileNoRefreshRunsEndsAtOnce) {
     bench();
     _Connect& connect = dialog();
     EXPECT_EQ(runModal(modal, connect, [&] { connect.Close(); }), -1);
 }
 
-TEST_F(ConnectTest, ALibraryThatFailsShowsItsErrorInRedAndABoxOverTheMainWindow)
-{
+TEST_F(ConnectTest, ALibraryThatFailsShowsItsErrorInRedAndABoxOverTheMainWindow) {
     struct Case {
         const char* failure;
         const char* box;  // null: no box
@@ -328,8 +303,7 @@ TEST_F(ConnectTest, ALibraryThatFailsShowsItsErrorInRedAndABoxOverTheMainWindow)
 
 using ScreensAdapterChooser = ConnectTest;
 
-TEST_F(ScreensAdapterChooser, WithTheDefaultBench)
-{
+TEST_F(ScreensAdapterChooser, WithTheDefaultBench) {
     // The default bench: two Velkin and two Tamsel adapters, all usable.
     models.adapters = {
         FakeModels::adapter(0, 1000001),

@@ -33,8 +33,7 @@ public:
     bool entered = false;
 
 protected:
-    int Enter(wxDialog* shown) override
-    {
+    int Enter(wxDialog* shown) override {
         if (shown == &dialog && !entered) {
             entered = true;
             answers.Register();
@@ -53,16 +52,14 @@ private:
 class StillBox : public wxGenericMessageDialog {
 public:
     StillBox(wxWindow* parent, const wxString& message, const wxString& caption, long style)
-        : wxGenericMessageDialog(parent, message, caption, style)
-    {
+        : wxGenericMessageDialog(parent, message, caption, style) {
         DoCreateMsgdialog();
     }
 };
 
 // Idle time as the event loop gives it, outside any yield, so that a handler
 // that yields itself (the adapter chooser's refresh) gets to.
-void settle()
-{
+void settle() {
     for (int round = 0; round < 5; ++round) {
         wxTheApp->ProcessPendingEvents();
         wxTheApp->ProcessIdle();
@@ -71,8 +68,7 @@ void settle()
 
 }  // namespace
 
-int runModal(ModalAnswers& answers, wxDialog& dialog, const std::function<void()>& script)
-{
+int runModal(ModalAnswers& answers, wxDialog& dialog, const std::function<void()>& script) {
     bool leftOpen = false;
     dialog.CallAfter([&] {
         settle();
@@ -93,13 +89,11 @@ int runModal(ModalAnswers& answers, wxDialog& dialog, const std::function<void()
     hook.Register();
     const int result = dialog.ShowModal();
     hook.Unregister();
-    if (!hook.entered)
-        answers.Register();
+    if (!hook.entered) answers.Register();
     return leftOpen ? STILL_OPEN : result;
 }
 
-void click(wxWindow* parent, int buttonId)
-{
+void click(wxWindow* parent, int buttonId) {
     auto* button = wxDynamicCast(parent->FindWindow(buttonId), wxButton);
     ASSERT_TRUE(button) << "no button " << buttonId;
     ASSERT_TRUE(button->IsEnabled()) << "button " << buttonId << " is disabled";
@@ -108,16 +102,14 @@ void click(wxWindow* parent, int buttonId)
     button->GetEventHandler()->ProcessEvent(event);
 }
 
-void activate(wxListCtrl* list, long row)
-{
+void activate(wxListCtrl* list, long row) {
     wxListEvent event(wxEVT_LIST_ITEM_ACTIVATED, list->GetId());
     event.SetEventObject(list);
     event.m_itemIndex = row;
     list->GetEventHandler()->ProcessEvent(event);
 }
 
-std::vector<std::string> listRows(wxListCtrl* list)
-{
+std::vector<std::string> listRows(wxListCtrl* list) {
     std::vector<std::string> rows;
     for (long row = 0; row < list->GetItemCount(); ++row) {
         std::string line;
@@ -128,15 +120,13 @@ std::vector<std::string> listRows(wxListCtrl* list)
     return rows;
 }
 
-std::string withoutLineEnds(std::string text)
-{
+std::string withoutLineEnds(std::string text) {
     text.erase(std::remove_if(text.begin(), text.end(), [](char k) { return k == '\r' || k == '\n'; }), text.end());
     return text;
 }
 
 void screenWithBox(wxDialog& dialog, const std::string& caption, const std::string& message, long style,
-                   const std::string& name)
-{
+                   const std::string& name) {
     StillBox box(&dialog, wxString::FromUTF8(message), wxString::FromUTF8(caption), style);
     // Over the dialog's lower edge, so the dialog's fields stay in sight.
     const wxRect under = dialog.GetScreenRect();

@@ -15,8 +15,7 @@ namespace {
 
 using ui::wx::_::_EraseParameters;
 
-void choose(wxRadioButton* radio)
-{
+void choose(wxRadioButton* radio) {
     radio->SetValue(true);
     wxCommandEvent event(wxEVT_RADIOBUTTON, radio->GetId());
     event.SetEventObject(radio);
@@ -24,8 +23,7 @@ void choose(wxRadioButton* radio)
     radio->GetEventHandler()->ProcessEvent(event);
 }
 
-void pressEnter(wxTextCtrl* field)
-{
+void pressEnter(wxTextCtrl* field) {
     wxCommandEvent event(wxEVT_TEXT_ENTER, field->GetId());
     event.SetEventObject(field);
     event.SetString(field->GetValue());
@@ -34,19 +32,16 @@ void pressEnter(wxTextCtrl* field)
 
 std::string text(const wxTextCtrl* field) { return field->GetValue().utf8_string(); }
 
-
 class EraseParametersTest : public GuiTest {
 protected:
-    _EraseParameters& dialog(int first, int end)
-    {
+    _EraseParameters& dialog(int first, int end) {
         auto* made = new _EraseParameters(frame());
         made->setDeviceRange(first, end);
         return *made;
     }
 };
 
-TEST_F(EraseParametersTest, StartsAtTheWholePartWithTheFieldsDisabled)
-{
+TEST_F(EraseParametersTest, StartsAtTheWholePartWithTheFieldsDisabled) {
     _EraseParameters& erase = dialog(0, 256);
     EXPECT_TRUE(erase.entireDeviceRadio->GetValue());
     EXPECT_FALSE(erase.startField->IsEnabled());
@@ -71,8 +66,7 @@ TEST_F(EraseParametersTest, StartsAtTheWholePartWithTheFieldsDisabled)
 
 // One OK over the given fields: accepted with a range, or refused with a
 // message, the fields corrected and the focus on the corrected field.
-TEST_F(EraseParametersTest, ValidatesTheRangeStepByStep)
-{
+TEST_F(EraseParametersTest, ValidatesTheRangeStepByStep) {
     constexpr const char* START_BELOW = "Start address must be greater than 0, and a valid number.";
     constexpr const char* LENGTH_BELOW = "Length must be greater than 0.";
     struct Case {
@@ -104,20 +98,18 @@ TEST_F(EraseParametersTest, ValidatesTheRangeStepByStep)
         {0, 256, false, "0", "99999999999",
          "Length must be less than or equal to 256 to fit within the target's address range.", "0", "256", 'l', 0, 0},
         {0, INT_MAX, false, "1", "2147483647",
-         "Length must be less than or equal to 2147483646 to fit within the target's address range.", "1",
-         "2147483646", 'l', 0, 0},
+         "Length must be less than or equal to 2147483646 to fit within the target's address range.", "1", "2147483646",
+         'l', 0, 0},
         {0, INT_MAX, false, "2147483646", "1", nullptr, "2147483646", "1", 0, INT_MAX - 1, INT_MAX},
         {10, 5, true, "10", "5", "Start address can't be greater than end address.", "10", "5", 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.start) + " / " + c.length);
         _EraseParameters& erase = dialog(c.first, c.end);
-        if (!c.entire)
-            choose(erase.addressRangeRadio);
+        if (!c.entire) choose(erase.addressRangeRadio);
         erase.startField->ChangeValue(c.start);
         erase.lengthField->ChangeValue(c.length);
-        if (c.message)
-            modal.answer(wxID_OK);
+        if (c.message) modal.answer(wxID_OK);
         wxWindow* focus = nullptr;
         const int result = runModal(modal, erase, [&] {
             erase.addressRangeRadio->SetFocus();
@@ -145,8 +137,7 @@ TEST_F(EraseParametersTest, ValidatesTheRangeStepByStep)
     }
 }
 
-TEST_F(EraseParametersTest, EnterInEitherFieldValidatesAndACorrectedFieldIsAcceptedNext)
-{
+TEST_F(EraseParametersTest, EnterInEitherFieldValidatesAndACorrectedFieldIsAcceptedNext) {
     _EraseParameters& erase = dialog(0, 256);
     choose(erase.addressRangeRadio);
     erase.startField->ChangeValue("200");
@@ -164,16 +155,14 @@ TEST_F(EraseParametersTest, EnterInEitherFieldValidatesAndACorrectedFieldIsAccep
     EXPECT_EQ(erase.getEnd(), 256);
 }
 
-TEST_F(EraseParametersTest, CancelErasesNothing)
-{
+TEST_F(EraseParametersTest, CancelErasesNothing) {
     _EraseParameters& erase = dialog(0, 256);
     EXPECT_EQ(runModal(modal, erase, [&] { click(&erase, wxID_CANCEL); }), wxID_CANCEL);
 }
 
 using ScreensEraseParameters = EraseParametersTest;
 
-TEST_F(ScreensEraseParameters, WithAnErrorBox)
-{
+TEST_F(ScreensEraseParameters, WithAnErrorBox) {
     // The dialog as the user sees it behind the box of a refused length.
     _EraseParameters& erase = dialog(0, 256);
     choose(erase.addressRangeRadio);

@@ -28,26 +28,20 @@ using ui::wx::_::_FlashSelect;
 using Exception = data::_::_Exception;
 using Texts = std::vector<std::string>;
 
-
 std::string selected(wxListCtrl* list) { return _FlashSelect::selectedText(list).utf8_string(); }
 
 // The user's click on the row of that text.
-void choose(wxListCtrl* list, const std::string& text)
-{
+void choose(wxListCtrl* list, const std::string& text) {
     const long row = list->FindItem(-1, wxString::FromUTF8(text));
     ASSERT_GE(row, 0) << text;
-    list->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                       wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    list->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
 }
-
 
 bool okEnabled(_FlashSelect& dialog) { return dialog.FindWindow(wxID_OK)->IsEnabled(); }
 
-
 class FlashSelectTest : public GuiTest {
 protected:
-    _FlashSelect& dialog(ui::wx::_::_Gui& userInterface)
-    {
+    _FlashSelect& dialog(ui::wx::_::_Gui& userInterface) {
         auto* made = new _FlashSelect(frame());
         made->gui = &userInterface;
         made->reloadParts();
@@ -56,8 +50,7 @@ protected:
 };
 
 // Sorted by part name, as the part database lists them.
-std::vector<FakeModels::FlashInfo> catalogue()
-{
+std::vector<FakeModels::FlashInfo> catalogue() {
     return {
         {"Arvo", "I2C EEPROM", "2 Kbit I2C EEPROM", "AV24C02"},
         {"Arvo", "SPI Flash", "16 Mbit SPI NOR flash", "AV25Q16"},
@@ -77,8 +70,7 @@ protected:
     FakeModels models{ui};
 };
 
-TEST_F(FlashSelectFilterTest, TheThreeListsFollowEachOther)
-{
+TEST_F(FlashSelectFilterTest, TheThreeListsFollowEachOther) {
     _FlashSelect& chooser = dialog(ui);
     const Texts allTypes = {"All", "I2C EEPROM", "SPI EEPROM", "SPI Flash"};
     const Texts allMakers = {"All", "Arvo", "Bexley", "Corlan", "aster"};  // byte order: capitals first
@@ -93,19 +85,39 @@ TEST_F(FlashSelectFilterTest, TheThreeListsFollowEachOther)
         const char* part;
         const char* description;  // and OK enabled when not empty
     } steps[] = {
-        {NONE, "", allTypes, allMakers, {"AV24C02", "AV25Q16", "BX24C32", "BX25640", "CL25F08", "as25x04"},
-         "All", "All", "", ""},
-        {TYPE, "SPI Flash", allTypes, {"All", "Arvo", "Corlan", "aster"}, {"AV25Q16", "CL25F08", "as25x04"},
-         "SPI Flash", "All", "", ""},
+        {NONE,
+         "",
+         allTypes,
+         allMakers,
+         {"AV24C02", "AV25Q16", "BX24C32", "BX25640", "CL25F08", "as25x04"},
+         "All",
+         "All",
+         "",
+         ""},
+        {TYPE,
+         "SPI Flash",
+         allTypes,
+         {"All", "Arvo", "Corlan", "aster"},
+         {"AV25Q16", "CL25F08", "as25x04"},
+         "SPI Flash",
+         "All",
+         "",
+         ""},
         // A manufacturer narrows the parts, not the device types.
         {MAKER, "Corlan", allTypes, {"All", "Arvo", "Corlan", "aster"}, {"CL25F08"}, "SPI Flash", "Corlan", "", ""},
-        {PART, "CL25F08", allTypes, {"All", "Arvo", "Corlan", "aster"}, {"CL25F08"}, "SPI Flash", "Corlan",
-         "CL25F08", "8 Mbit SPI NOR flash"},
+        {PART,
+         "CL25F08",
+         allTypes,
+         {"All", "Arvo", "Corlan", "aster"},
+         {"CL25F08"},
+         "SPI Flash",
+         "Corlan",
+         "CL25F08",
+         "8 Mbit SPI NOR flash"},
         // Still listed under the new type: manufacturer and part stay chosen.
         {TYPE, "All", allTypes, allMakers, {"CL25F08"}, "All", "Corlan", "CL25F08", "8 Mbit SPI NOR flash"},
         // Not listed any more: the manufacturer falls back to All, the part is dropped.
-        {TYPE, "I2C EEPROM", allTypes, {"All", "Arvo", "Bexley"}, {"AV24C02", "BX24C32"}, "I2C EEPROM", "All", "",
-         ""},
+        {TYPE, "I2C EEPROM", allTypes, {"All", "Arvo", "Bexley"}, {"AV24C02", "BX24C32"}, "I2C EEPROM", "All", "", ""},
         {MAKER, "Bexley", allTypes, {"All", "Arvo", "Bexley"}, {"BX24C32"}, "I2C EEPROM", "Bexley", "", ""},
     };
     runModal(modal, chooser, [&] {
@@ -134,8 +146,7 @@ TEST_F(FlashSelectFilterTest, TheThreeListsFollowEachOther)
     EXPECT_EQ(models.requests(), Texts{"listParts"});
 }
 
-TEST_F(FlashSelectFilterTest, PreselectsTheExactNameFirstAndIgnoresCaseOnlyAsTheFallback)
-{
+TEST_F(FlashSelectFilterTest, PreselectsTheExactNameFirstAndIgnoresCaseOnlyAsTheFallback) {
     models.parts = {
         {"Arvo", "SPI Flash", "upper", "AB25X"},
         {"Bexley", "I2C EEPROM", "32 Kbit", "BX24C32"},
@@ -176,19 +187,15 @@ TEST_F(FlashSelectFilterTest, PreselectsTheExactNameFirstAndIgnoresCaseOnlyAsThe
 // the dialog named as the boxes' parent.
 class DrainingUserInterface : public TestUserInterface {
 public:
-    void queueMessage(const Exception& error, int adapter) override
-    {
+    void queueMessage(const Exception& error, int adapter) override {
         TestUserInterface::queueMessage(error, adapter);
         queued.push_back(error.message);
         queuedReport = error.message;
     }
-    void flushMessages(bool quiet) override
-    {
+    void flushMessages(bool quiet) override {
         TestUserInterface::flushMessages(quiet);
-        if (!flushFailure.empty())
-            throw Exception(flushFailure, 2);
-        for (const std::string& message : queued)
-            ui::wx::_::showErrorBox(dialogParent, "%s", message);
+        if (!flushFailure.empty()) throw Exception(flushFailure, 2);
+        for (const std::string& message : queued) ui::wx::_::showErrorBox(dialogParent, "%s", message);
         queued.clear();
     }
 
@@ -200,8 +207,7 @@ public:
 
 class PartFileTest : public FlashSelectTest {
 protected:
-    PartFileTest()
-    {
+    PartFileTest() {
         keep(ui.sigListParts.connect([this](std::vector<FakeModels::FlashInfo>* out) {
             ++listings;
             model.listParts(out);
@@ -225,8 +231,7 @@ protected:
     void keep(boost::signals2::connection c) { connections.emplace_back(c); }
     void write(const std::string& name, const std::string& text) { std::ofstream(folder / name) << text; }
 
-    _FlashSelect& opened()
-    {
+    _FlashSelect& opened() {
         _FlashSelect& chooser = dialog(ui);
         ui.dialogParent = frame();
         chooser.setDialogParent = [this](wxWindow* parent) { ui.dialogParent = parent ? parent : frame(); };
@@ -235,20 +240,16 @@ protected:
 
     // The file dialog, answered with this file; `vanish`: the file is deleted
     // once chosen, before the load.
-    void answerFile(const fs::path& path, bool vanish = false)
-    {
-        if (vanish)
-            write(path.filename().string(), GOOD_PARTS);
+    void answerFile(const fs::path& path, bool vanish = false) {
+        if (vanish) write(path.filename().string(), GOOD_PARTS);
         modal.answer([path, vanish](wxDialog& dialog) {
             auto& chooser = dynamic_cast<wxFileDialog&>(dialog);
             EXPECT_EQ(chooser.GetMessage(), "Load Custom Part from File");
             chooser.SetPath(path.string());
             // The native chooser takes the path only once it has read the folder.
-            for (int wait = 0; wait < 100 && chooser.GetPath() != path.string(); ++wait)
-                yieldFor(10);
+            for (int wait = 0; wait < 100 && chooser.GetPath() != path.string(); ++wait) yieldFor(10);
             EXPECT_EQ(chooser.GetPath(), path.string());
-            if (vanish)
-                fs::remove(path);
+            if (vanish) fs::remove(path);
             return wxID_OK;
         });
     }
@@ -276,8 +277,7 @@ protected:
     int listings = 0;
 };
 
-TEST_F(PartFileTest, AGoodFileAddsItsPartsToTheLists)
-{
+TEST_F(PartFileTest, AGoodFileAddsItsPartsToTheLists) {
     _FlashSelect& chooser = opened();
     // An empty database: only the two "All" rows, no part, OK disabled.
     EXPECT_EQ(listRows(chooser.deviceTypeList), Texts{"All"});
@@ -298,8 +298,7 @@ TEST_F(PartFileTest, AGoodFileAddsItsPartsToTheLists)
     EXPECT_EQ(ui.events, Texts{"flushMessages 0"});
 }
 
-TEST_F(PartFileTest, EachRefusedFileIsAnErrorBoxOverTheChooserWhichStaysOpen)
-{
+TEST_F(PartFileTest, EachRefusedFileIsAnErrorBoxOverTheChooserWhichStaysOpen) {
     struct Case {
         const char* file;
         const char* message;  // null: the reader's own report
@@ -325,9 +324,8 @@ TEST_F(PartFileTest, EachRefusedFileIsAnErrorBoxOverTheChooserWhichStaysOpen)
             message = withoutLineEnds(dynamic_cast<wxMessageDialogBase&>(box).GetMessage().utf8_string());
             return wxID_OK;
         });
-        const int result = runModal(modal, chooser, [&] {
-            click(&chooser, _FlashSelect::ID_FLASH_SELECT_LOAD_PART_FILE);
-        });
+        const int result =
+            runModal(modal, chooser, [&] { click(&chooser, _FlashSelect::ID_FLASH_SELECT_LOAD_PART_FILE); });
         EXPECT_EQ(result, STILL_OPEN);
         EXPECT_EQ(parent, &chooser);
         ASSERT_EQ(ui.events.size(), 2u);
@@ -345,8 +343,7 @@ TEST_F(PartFileTest, EachRefusedFileIsAnErrorBoxOverTheChooserWhichStaysOpen)
     }
 }
 
-TEST_F(PartFileTest, AFailingDrainIsShownOverTheChooserAndTheBoxesGoBackToTheMainFrame)
-{
+TEST_F(PartFileTest, AFailingDrainIsShownOverTheChooserAndTheBoxesGoBackToTheMainFrame) {
     _FlashSelect& chooser = opened();
     ui.flushFailure = "Message queue 50% full";
     answerFile(folder / "good.xml");
@@ -359,8 +356,7 @@ TEST_F(PartFileTest, AFailingDrainIsShownOverTheChooserAndTheBoxesGoBackToTheMai
     EXPECT_EQ(listRows(chooser.partList), Texts{"KT24T02"});
 }
 
-TEST_F(PartFileTest, CancellingTheFileDialogChangesNothing)
-{
+TEST_F(PartFileTest, CancellingTheFileDialogChangesNothing) {
     _FlashSelect& chooser = opened();
     listings = 0;
     modal.answer(wxID_CANCEL);
@@ -371,8 +367,7 @@ TEST_F(PartFileTest, CancellingTheFileDialogChangesNothing)
 
 using ScreensPartChooser = FlashSelectFilterTest;
 
-TEST_F(ScreensPartChooser, FilteredToOneMaker)
-{
+TEST_F(ScreensPartChooser, FilteredToOneMaker) {
     _FlashSelect& chooser = dialog(ui);
     runModal(modal, chooser, [&] {
         choose(chooser.manufacturerList, "Arvo");

@@ -16,14 +16,11 @@ namespace {
 
 using ui::wx::_::_SingleSelect;
 
-
 long selectedRow(wxListCtrl* list) { return list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); }
-
 
 class SingleSelectTest : public GuiTest {
 protected:
-    SingleSelectTest()
-    {
+    SingleSelectTest() {
         FakeModels::DeviceInfo first = FakeModels::adapter(1, 1000001);
         first.firmwareVersion = 0x0105;
         first.hardwareVersion = 0x0200;
@@ -33,8 +30,7 @@ protected:
         models.connected = {{0, first}, {2, third}};
     }
 
-    _SingleSelect& dialog(const std::vector<int>& indices)
-    {
+    _SingleSelect& dialog(const std::vector<int>& indices) {
         auto* made = new _SingleSelect(frame());
         made->gui = &ui;
         made->setAdapters(indices);
@@ -45,13 +41,12 @@ protected:
     FakeModels models{ui};
 };
 
-TEST_F(SingleSelectTest, ListsTheIndicesInOrderAndReturnsTheChosenRow)
-{
+TEST_F(SingleSelectTest, ListsTheIndicesInOrderAndReturnsTheChosenRow) {
     _SingleSelect& select = dialog({2, 0});
     EXPECT_EQ(listRows(select.adapterList), (std::vector<std::string>{
-                                            "3 | Tamsel SPI | 3.00 | 1.10 | OV0003-000003",
-                                            "1 | Velkin I2C/SPI | 1.05 | 2.00 | OV0001-000001",
-                                        }));
+                                                "3 | Tamsel SPI | 3.00 | 1.10 | OV0003-000003",
+                                                "1 | Velkin I2C/SPI | 1.05 | 2.00 | OV0001-000001",
+                                            }));
     EXPECT_EQ(selectedRow(select.adapterList), 0);
     EXPECT_TRUE(select.okButton->IsEnabled());
     EXPECT_EQ(runModal(modal, select, [&] { click(&select, _SingleSelect::ID_SINGLE_SELECT_OK); }), 0);
@@ -66,21 +61,19 @@ TEST_F(SingleSelectTest, ListsTheIndicesInOrderAndReturnsTheChosenRow)
     EXPECT_EQ(runModal(modal, select, [&] { select.Close(); }), -1);
 }
 
-TEST_F(SingleSelectTest, AnAdapterRemovedMeanwhileKeepsARowThatSaysSo)
-{
+TEST_F(SingleSelectTest, AnAdapterRemovedMeanwhileKeepsARowThatSaysSo) {
     // Index 1 has no record: it went between the caller's look and this one.
     _SingleSelect& select = dialog({1, 2});
     EXPECT_EQ(listRows(select.adapterList), (std::vector<std::string>{
-                                            "2 | Adapter removed | - | - | -",
-                                            "3 | Tamsel SPI | 3.00 | 1.10 | OV0003-000003",
-                                        }));
+                                                "2 | Adapter removed | - | - | -",
+                                                "3 | Tamsel SPI | 3.00 | 1.10 | OV0003-000003",
+                                            }));
     // The preselection goes to an adapter that is still there.
     EXPECT_EQ(selectedRow(select.adapterList), 1);
     EXPECT_EQ(runModal(modal, select, [&] { click(&select, _SingleSelect::ID_SINGLE_SELECT_OK); }), 1);
 }
 
-TEST_F(SingleSelectTest, NoIndexLeavesOkDisabled)
-{
+TEST_F(SingleSelectTest, NoIndexLeavesOkDisabled) {
     _SingleSelect& select = dialog({});
     EXPECT_EQ(select.adapterList->GetItemCount(), 0);
     EXPECT_FALSE(select.okButton->IsEnabled());

@@ -10,30 +10,23 @@ namespace {
 
 using ScreensShell = ShellTest;
 
-TEST_F(ScreensShell, Empty)
-{
-    screen(shell, "shell-empty");
-}
+TEST_F(ScreensShell, Empty) { screen(shell, "shell-empty"); }
 
-TEST_F(ScreensShell, FourAdapters)
-{
+TEST_F(ScreensShell, FourAdapters) {
     const int values[] = {0, 96, 192, 256};
     const char* texts[] = {"", "Erasing", "Writing", "Success"};
     // Each new panel resets the display: add them all first.
-    for (int index = 0; index < 4; ++index)
-        addPanel(index);
+    for (int index = 0; index < 4; ++index) addPanel(index);
     for (int index = 0; index < 4; ++index) {
         shell->setGaugeRange(index, PROGRAM_STATE_WRITE_BEGIN, 256);
         shell->setGaugeProgress(values[index], index, texts[index], index == 3 ? wxColour(0, 128, 0) : wxNullColour);
     }
     shell->setTargetInfo("AB24C02", "256 bytes");
-    shell->changeCommandFlags(w::COMMAND_FLAG_ADAPTERS | w::COMMAND_FLAG_ADAPTER_READY | w::COMMAND_FLAG_TARGET,
-                              true);
+    shell->changeCommandFlags(w::COMMAND_FLAG_ADAPTERS | w::COMMAND_FLAG_ADAPTER_READY | w::COMMAND_FLAG_TARGET, true);
     screen(shell, "shell-four-adapters");
 }
 
-TEST_F(ScreensShell, Busy)
-{
+TEST_F(ScreensShell, Busy) {
     addPanel(0);
     addPanel(1);
     for (int index = 0; index < 2; ++index) {
@@ -43,8 +36,7 @@ TEST_F(ScreensShell, Busy)
     shell->setTargetInfo("AB25F080", "1048576 bytes");
     wxHexEditCtrl* editor = shell->hexEditor;
     editor->discardPendingNibble();
-    for (int k = 0; k < 1024; ++k)
-        editor->data.push_back(static_cast<char>(k * 7));
+    for (int k = 0; k < 1024; ++k) editor->data.push_back(static_cast<char>(k * 7));
     editor->notifyDataChanged();
     shell->changeCommandFlags(w::COMMAND_FLAG_ADAPTERS | w::COMMAND_FLAG_ADAPTER_READY | w::COMMAND_FLAG_TARGET |
                                   w::COMMAND_FLAG_DATA | w::COMMAND_FLAG_LOG,

@@ -23,45 +23,61 @@ struct Control {
 
 // Every control whose state the flags decide.
 const Control controls[] = {
-    {S::ID_ADD_ADAPTERS_BUTTON, Kind::Window}, {S::ID_ADD_ADAPTERS, Kind::Menu},
-    {S::ID_TOOL_TARGET, Kind::Tool},           {S::ID_CHOOSE_TARGET, Kind::Menu},
-    {S::ID_NEW, Kind::Menu},                   {S::ID_REMOVE_ALL_BUTTON, Kind::Window},
-    {S::ID_REMOVE_ALL_ADAPTERS, Kind::Menu},   {S::ID_ALL_POWER_ON, Kind::Window},
-    {S::ID_ALL_POWER_OFF, Kind::Window},       {S::ID_SELECT_ALL, Kind::Window},
-    {S::ID_SELECT_NONE, Kind::Window},         {S::ID_ALL_LABEL, Kind::Window},
-    {S::ID_TOOL_READ, Kind::Tool},             {S::ID_READ, Kind::Menu},
-    {S::ID_TOOL_ERASE, Kind::Tool},            {S::ID_ERASE, Kind::Menu},
-    {S::ID_TOOL_PROGRAM, Kind::Tool},          {S::ID_TOOL_PROGRAM_VERIFY, Kind::Tool},
-    {S::ID_TOOL_VERIFY, Kind::Tool},           {S::ID_PROGRAM, Kind::Menu},
-    {S::ID_PROGRAM_VERIFY, Kind::Menu},        {S::ID_VERIFY, Kind::Menu},
-    {S::ID_TOOL_PROGRAM_NO_ERASE, Kind::Tool}, {S::ID_PROGRAM_NO_ERASE, Kind::Menu},
-    {S::ID_FILL, Kind::Window},                {S::ID_LOAD_FILE_BUTTON, Kind::Window},
-    {S::ID_LOAD_FILE, Kind::Menu},             {S::ID_HEX_EDITOR, Kind::Window},
-    {S::ID_CLEAR_DATA, Kind::Window},          {S::ID_SAVE_FILE_BUTTON, Kind::Window},
-    {S::ID_SAVE_FILE, Kind::Menu},             {S::ID_TOOL_ABORT, Kind::Tool},
-    {S::ID_ABORT, Kind::Menu},                 {S::ID_CLEAR_LOG, Kind::Window},
-    {S::ID_SAVE_LOG, Kind::Window},            {S::ID_BITRATE, Kind::Window},
-    {S::ID_BITRATE_LABEL, Kind::Window},       {S::ID_APPLY_BITRATE, Kind::Window},
-    {S::ID_RESET_BITRATE, Kind::Window},       {S::ID_SLAVE_ADDRESS, Kind::Window},
+    {S::ID_ADD_ADAPTERS_BUTTON, Kind::Window},
+    {S::ID_ADD_ADAPTERS, Kind::Menu},
+    {S::ID_TOOL_TARGET, Kind::Tool},
+    {S::ID_CHOOSE_TARGET, Kind::Menu},
+    {S::ID_NEW, Kind::Menu},
+    {S::ID_REMOVE_ALL_BUTTON, Kind::Window},
+    {S::ID_REMOVE_ALL_ADAPTERS, Kind::Menu},
+    {S::ID_ALL_POWER_ON, Kind::Window},
+    {S::ID_ALL_POWER_OFF, Kind::Window},
+    {S::ID_SELECT_ALL, Kind::Window},
+    {S::ID_SELECT_NONE, Kind::Window},
+    {S::ID_ALL_LABEL, Kind::Window},
+    {S::ID_TOOL_READ, Kind::Tool},
+    {S::ID_READ, Kind::Menu},
+    {S::ID_TOOL_ERASE, Kind::Tool},
+    {S::ID_ERASE, Kind::Menu},
+    {S::ID_TOOL_PROGRAM, Kind::Tool},
+    {S::ID_TOOL_PROGRAM_VERIFY, Kind::Tool},
+    {S::ID_TOOL_VERIFY, Kind::Tool},
+    {S::ID_PROGRAM, Kind::Menu},
+    {S::ID_PROGRAM_VERIFY, Kind::Menu},
+    {S::ID_VERIFY, Kind::Menu},
+    {S::ID_TOOL_PROGRAM_NO_ERASE, Kind::Tool},
+    {S::ID_PROGRAM_NO_ERASE, Kind::Menu},
+    {S::ID_FILL, Kind::Window},
+    {S::ID_LOAD_FILE_BUTTON, Kind::Window},
+    {S::ID_LOAD_FILE, Kind::Menu},
+    {S::ID_HEX_EDITOR, Kind::Window},
+    {S::ID_CLEAR_DATA, Kind::Window},
+    {S::ID_SAVE_FILE_BUTTON, Kind::Window},
+    {S::ID_SAVE_FILE, Kind::Menu},
+    {S::ID_TOOL_ABORT, Kind::Tool},
+    {S::ID_ABORT, Kind::Menu},
+    {S::ID_CLEAR_LOG, Kind::Window},
+    {S::ID_SAVE_LOG, Kind::Window},
+    {S::ID_BITRATE, Kind::Window},
+    {S::ID_BITRATE_LABEL, Kind::Window},
+    {S::ID_APPLY_BITRATE, Kind::Window},
+    {S::ID_RESET_BITRATE, Kind::Window},
+    {S::ID_SLAVE_ADDRESS, Kind::Window},
     {S::ID_SLAVE_ADDRESS_LABEL, Kind::Window},
 };
 
 // Controls that never follow the flags.
 const Control untouched[] = {
-    {S::ID_QUIT, Kind::Menu},      {S::ID_MANUAL, Kind::Menu},      {S::ID_VELKIN_MANUAL, Kind::Menu},
-    {S::ID_TAMSEL_MANUAL, Kind::Menu}, {S::ID_ABOUT, Kind::Menu},   {S::ID_PAD_PATTERN, Kind::Window},
+    {S::ID_QUIT, Kind::Menu},          {S::ID_MANUAL, Kind::Menu}, {S::ID_VELKIN_MANUAL, Kind::Menu},
+    {S::ID_TAMSEL_MANUAL, Kind::Menu}, {S::ID_ABOUT, Kind::Menu},  {S::ID_PAD_PATTERN, Kind::Window},
     {S::ID_LOG_LIST, Kind::Window},
 };
 
-bool enabled(S* shell, const Control& control)
-{
+bool enabled(S* shell, const Control& control) {
     switch (control.kind) {
-    case Kind::Menu:
-        return shell->GetMenuBar()->IsEnabled(control.id);
-    case Kind::Tool:
-        return shell->toolBar->GetToolEnabled(control.id);
-    case Kind::Window:
-        return shell->FindWindow(control.id)->IsThisEnabled();
+    case Kind::Menu: return shell->GetMenuBar()->IsEnabled(control.id);
+    case Kind::Tool: return shell->toolBar->GetToolEnabled(control.id);
+    case Kind::Window: return shell->FindWindow(control.id)->IsThisEnabled();
     }
     return false;
 }
@@ -90,16 +106,13 @@ const std::set<int> programExtras = {S::ID_TOOL_PROGRAM, S::ID_TOOL_PROGRAM_VERI
                                      S::ID_PROGRAM,      S::ID_PROGRAM_VERIFY,      S::ID_VERIFY};
 const std::set<int> dataExtras = {S::ID_CLEAR_DATA, S::ID_SAVE_FILE_BUTTON, S::ID_SAVE_FILE};
 
-std::set<int> join(std::initializer_list<std::set<int>> parts)
-{
+std::set<int> join(std::initializer_list<std::set<int>> parts) {
     std::set<int> all;
-    for (const std::set<int>& part : parts)
-        all.insert(part.begin(), part.end());
+    for (const std::set<int>& part : parts) all.insert(part.begin(), part.end());
     return all;
 }
 
-TEST_F(ShellTest, EachFlagWordEnablesExactlyItsCommands)
-{
+TEST_F(ShellTest, EachFlagWordEnablesExactlyItsCommands) {
     struct Case {
         const char* name;
         std::uint16_t flags;
@@ -114,19 +127,26 @@ TEST_F(ShellTest, EachFlagWordEnablesExactlyItsCommands)
         {"ready, part, data", ADAPTERS | READY | TARGET | DATA,
          join({idleBase, readyExtras, targetExtras, programExtras, dataExtras})},
         {"erase before write", ADAPTERS | READY | TARGET | DATA | ERASE_FIRST,
-         join({idleBase, readyExtras, targetExtras, programExtras, dataExtras,
+         join({idleBase,
+               readyExtras,
+               targetExtras,
+               programExtras,
+               dataExtras,
                {S::ID_TOOL_PROGRAM_NO_ERASE, S::ID_PROGRAM_NO_ERASE}})},
         {"part with an address", ADAPTERS | READY | TARGET | ADDRESS,
          join({idleBase, readyExtras, targetExtras, {S::ID_SLAVE_ADDRESS, S::ID_SLAVE_ADDRESS_LABEL}})},
         {"address but nothing ready", ADAPTERS | TARGET | ADDRESS,
          join({idleBase, {S::ID_NEW, S::ID_REMOVE_ALL_BUTTON, S::ID_REMOVE_ALL_ADAPTERS}})},
-        {"busy", BUSY | ADAPTERS | READY | TARGET | DATA | ERASE_FIRST | ADDRESS | LOG,
+        {"busy",
+         BUSY | ADAPTERS | READY | TARGET | DATA | ERASE_FIRST | ADDRESS | LOG,
          {S::ID_TOOL_ABORT, S::ID_ABORT, S::ID_CLEAR_LOG, S::ID_SAVE_LOG}},
-        {"editing the bit rate", EDIT_RATE | ADAPTERS | READY | TARGET | DATA | ADDRESS | LOG,
+        {"editing the bit rate",
+         EDIT_RATE | ADAPTERS | READY | TARGET | DATA | ADDRESS | LOG,
          {S::ID_APPLY_BITRATE, S::ID_RESET_BITRATE, S::ID_BITRATE, S::ID_BITRATE_LABEL, S::ID_FILL,
           S::ID_LOAD_FILE_BUTTON, S::ID_LOAD_FILE, S::ID_HEX_EDITOR, S::ID_CLEAR_DATA, S::ID_SAVE_FILE_BUTTON,
           S::ID_SAVE_FILE, S::ID_CLEAR_LOG, S::ID_SAVE_LOG, S::ID_ALL_LABEL}},
-        {"editing the address", EDIT_ADDRESS | ADAPTERS | READY | TARGET | ADDRESS,
+        {"editing the address",
+         EDIT_ADDRESS | ADAPTERS | READY | TARGET | ADDRESS,
          {S::ID_SLAVE_ADDRESS, S::ID_SLAVE_ADDRESS_LABEL, S::ID_FILL, S::ID_LOAD_FILE_BUTTON, S::ID_LOAD_FILE,
           S::ID_HEX_EDITOR, S::ID_ALL_LABEL}},
     };
@@ -145,8 +165,7 @@ TEST_F(ShellTest, EachFlagWordEnablesExactlyItsCommands)
     }
 }
 
-TEST_F(ShellTest, FocusLeavesADisabledControlForAddAdapters)
-{
+TEST_F(ShellTest, FocusLeavesADisabledControlForAddAdapters) {
     showShell();
     shell->changeCommandFlags(ADAPTERS, true);
     shell->removeAllButton->SetFocus();
@@ -164,8 +183,7 @@ TEST_F(ShellTest, FocusLeavesADisabledControlForAddAdapters)
     EXPECT_EQ(wxWindow::FindFocus(), shell->fillButton);
 }
 
-TEST_F(ShellTest, BusyStartsAndStopsTheProgressTimer)
-{
+TEST_F(ShellTest, BusyStartsAndStopsTheProgressTimer) {
     // An operation on adapter 0 that reports nothing yet: every poll waits.
     gui.prepareProgressTracking({0});
     shell->operationStarted();
@@ -188,8 +206,7 @@ TEST_F(ShellTest, BusyStartsAndStopsTheProgressTimer)
     EXPECT_EQ(gui.polls, polls);
 }
 
-TEST_F(ShellTest, OnlyTheProgressTimerPolls)
-{
+TEST_F(ShellTest, OnlyTheProgressTimerPolls) {
     // The keep-alive timer runs all along and never polls.
     yieldFor(250);
     EXPECT_EQ(gui.polls, 0);
@@ -201,8 +218,7 @@ TEST_F(ShellTest, OnlyTheProgressTimerPolls)
     EXPECT_EQ(gui.polls, 1);
 }
 
-TEST_F(ShellTest, TheDataFlagFollowsTheEditorsBytes)
-{
+TEST_F(ShellTest, TheDataFlagFollowsTheEditorsBytes) {
     wxHexEditCtrl* editor = shell->hexEditor;
     editor->discardPendingNibble();
     editor->data = "\x01\x02";

@@ -16,23 +16,19 @@ using S = w::_Shell;
 // Records the menu and button events that reach the frame, then lets them go
 // on to the frame's own table.
 struct CommandSpy {
-    explicit CommandSpy(S* shell) : shell(shell)
-    {
+    explicit CommandSpy(S* shell) : shell(shell) {
         shell->Bind(wxEVT_MENU, &CommandSpy::menu, this);
         shell->Bind(wxEVT_BUTTON, &CommandSpy::button, this);
     }
-    ~CommandSpy()
-    {
+    ~CommandSpy() {
         shell->Unbind(wxEVT_MENU, &CommandSpy::menu, this);
         shell->Unbind(wxEVT_BUTTON, &CommandSpy::button, this);
     }
-    void menu(wxCommandEvent& event)
-    {
+    void menu(wxCommandEvent& event) {
         menus.push_back(event.GetId());
         event.Skip();
     }
-    void button(wxCommandEvent& event)
-    {
+    void button(wxCommandEvent& event) {
         buttons.push_back(event.GetId());
         event.Skip();
     }
@@ -41,18 +37,40 @@ struct CommandSpy {
     std::vector<int> buttons;
 };
 
-TEST_F(ShellTest, EveryCommandIdentifierHasAHandler)
-{
+TEST_F(ShellTest, EveryCommandIdentifierHasAHandler) {
     const int menuIds[] = {
-        S::ID_NEW,         S::ID_LOAD_FILE,          S::ID_SAVE_FILE,       S::ID_QUIT,
-        S::ID_ADD_ADAPTERS, S::ID_REMOVE_ALL_ADAPTERS, S::ID_CHOOSE_TARGET, S::ID_READ,
-        S::ID_PROGRAM_VERIFY, S::ID_PROGRAM,         S::ID_PROGRAM_NO_ERASE, S::ID_VERIFY,
-        S::ID_ERASE,       S::ID_ABORT,              S::ID_MANUAL,          S::ID_VELKIN_MANUAL,
-        S::ID_TAMSEL_MANUAL, S::ID_ABOUT,            S::ID_TOOL_TARGET,     S::ID_TOOL_READ,
-        S::ID_TOOL_PROGRAM_VERIFY, S::ID_TOOL_PROGRAM, S::ID_TOOL_PROGRAM_NO_ERASE, S::ID_TOOL_VERIFY,
-        S::ID_TOOL_ERASE,  S::ID_TOOL_ABORT,         S::ID_LOGO,
+        S::ID_NEW,
+        S::ID_LOAD_FILE,
+        S::ID_SAVE_FILE,
+        S::ID_QUIT,
+        S::ID_ADD_ADAPTERS,
+        S::ID_REMOVE_ALL_ADAPTERS,
+        S::ID_CHOOSE_TARGET,
+        S::ID_READ,
+        S::ID_PROGRAM_VERIFY,
+        S::ID_PROGRAM,
+        S::ID_PROGRAM_NO_ERASE,
+        S::ID_VERIFY,
+        S::ID_ERASE,
+        S::ID_ABORT,
+        S::ID_MANUAL,
+        S::ID_VELKIN_MANUAL,
+        S::ID_TAMSEL_MANUAL,
+        S::ID_ABOUT,
+        S::ID_TOOL_TARGET,
+        S::ID_TOOL_READ,
+        S::ID_TOOL_PROGRAM_VERIFY,
+        S::ID_TOOL_PROGRAM,
+        S::ID_TOOL_PROGRAM_NO_ERASE,
+        S::ID_TOOL_VERIFY,
+        S::ID_TOOL_ERASE,
+        S::ID_TOOL_ABORT,
+        S::ID_LOGO,
         // the accelerators of the main panel
-        S::ID_CLEAR_DATA, S::ID_FILL, S::ID_CLEAR_LOG, S::ID_SAVE_LOG,
+        S::ID_CLEAR_DATA,
+        S::ID_FILL,
+        S::ID_CLEAR_LOG,
+        S::ID_SAVE_LOG,
     };
     // Most commands now ask or tell something (boxes, choosers, file and
     // count dialogs); this test only wants each event handled, so every
@@ -70,9 +88,9 @@ TEST_F(ShellTest, EveryCommandIdentifierHasAHandler)
         EXPECT_TRUE(shell->GetEventHandler()->ProcessEvent(event)) << "menu " << id;
     }
     const int buttonIds[] = {
-        S::ID_APPLY_BITRATE, S::ID_RESET_BITRATE,  S::ID_ADD_ADAPTERS_BUTTON, S::ID_REMOVE_ALL_BUTTON,
-        S::ID_SELECT_ALL,    S::ID_SELECT_NONE,    S::ID_ALL_POWER_ON,        S::ID_ALL_POWER_OFF,
-        S::ID_CLEAR_DATA,    S::ID_FILL,           S::ID_LOAD_FILE_BUTTON,    S::ID_SAVE_FILE_BUTTON,
+        S::ID_APPLY_BITRATE, S::ID_RESET_BITRATE, S::ID_ADD_ADAPTERS_BUTTON, S::ID_REMOVE_ALL_BUTTON,
+        S::ID_SELECT_ALL,    S::ID_SELECT_NONE,   S::ID_ALL_POWER_ON,        S::ID_ALL_POWER_OFF,
+        S::ID_CLEAR_DATA,    S::ID_FILL,          S::ID_LOAD_FILE_BUTTON,    S::ID_SAVE_FILE_BUTTON,
         S::ID_CLEAR_LOG,     S::ID_SAVE_LOG,
     };
     for (int id : buttonIds) {
@@ -91,8 +109,7 @@ TEST_F(ShellTest, EveryCommandIdentifierHasAHandler)
     }
 }
 
-TEST_F(ShellTest, KeysReachTheirCommands)
-{
+TEST_F(ShellTest, KeysReachTheirCommands) {
     shell->changeCommandFlags(w::COMMAND_FLAG_LOG, true);  // New is enabled
     showShell();
     shell->padText->SetFocus();

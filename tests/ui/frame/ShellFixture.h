@@ -17,8 +17,7 @@ namespace w = ui::wx::_;
 // Counts the polls the progress timer asks for.
 class CountingGui : public w::_Gui {
 public:
-    void pollProgress() override
-    {
+    void pollProgress() override {
         ++polls;
         w::_Gui::pollProgress();
     }
@@ -27,16 +26,14 @@ public:
 
 class ShellTest : public GuiTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         shell = new w::_Shell(nullptr);
         shell->gui = &gui;
         gui.shell = shell;
     }
 
     // Adapter index i as unique id 1000000 + i, configured for the target.
-    w::_AdapterPanel* addPanel(int index, bool configured = true)
-    {
+    w::_AdapterPanel* addPanel(int index, bool configured = true) {
         shell->addAdapterPanel(index, FakeModels::adapter(index, 1000000 + index));
         models.connected[index] = FakeModels::adapter(index, 1000000 + index);
         models.configureResult = configured;
@@ -44,8 +41,7 @@ protected:
         return shell->findAdapterPanel(index);
     }
 
-    void showShell()
-    {
+    void showShell() {
         shell->Show();
         shell->Raise();
         idle();

@@ -16,39 +16,32 @@ namespace {
 
 using S = w::_Shell;
 
-void countWindowIds(wxWindow* window, std::map<int, int>& uses)
-{
+void countWindowIds(wxWindow* window, std::map<int, int>& uses) {
     ++uses[window->GetId()];
-    for (wxWindow* child : window->GetChildren())
-        countWindowIds(child, uses);
+    for (wxWindow* child : window->GetChildren()) countWindowIds(child, uses);
 }
 
 // How often each identifier names a window, a menu item or a tool.
-std::map<int, int> identifierUses(S* shell)
-{
+std::map<int, int> identifierUses(S* shell) {
     std::map<int, int> uses;
     countWindowIds(shell, uses);
     for (std::size_t m = 0; m < shell->GetMenuBar()->GetMenuCount(); ++m) {
         for (wxMenuItem* item : shell->GetMenuBar()->GetMenu(m)->GetMenuItems()) {
-            if (!item->IsSeparator())
-                ++uses[item->GetId()];
+            if (!item->IsSeparator()) ++uses[item->GetId()];
         }
     }
     for (wxToolBar* bar : {shell->toolBar, shell->logoToolBar}) {
         for (std::size_t t = 0; t < bar->GetToolsCount(); ++t) {
             const wxToolBarToolBase* tool = bar->GetToolByPos(static_cast<int>(t));
-            if (!tool->IsSeparator())
-                ++uses[tool->GetId()];
+            if (!tool->IsSeparator()) ++uses[tool->GetId()];
         }
     }
     return uses;
 }
 
-TEST_F(ShellTest, EveryIdentifierNamesExactlyOneThingHiddenAndShown)
-{
+TEST_F(ShellTest, EveryIdentifierNamesExactlyOneThingHiddenAndShown) {
     for (bool shown : {false, true}) {
-        if (shown)
-            showShell();
+        if (shown) showShell();
         EXPECT_EQ(shell->IsShown(), shown);
         const std::map<int, int> uses = identifierUses(shell);
         for (int id = S::ID_SHELL; id <= S::ID_PROGRAM_NO_ERASE; ++id) {
@@ -59,8 +52,7 @@ TEST_F(ShellTest, EveryIdentifierNamesExactlyOneThingHiddenAndShown)
     }
 }
 
-TEST_F(ShellTest, NamedControlsCarryTheirLabelsAndStartState)
-{
+TEST_F(ShellTest, NamedControlsCarryTheirLabelsAndStartState) {
     struct Control {
         int id;
         const char* label;
@@ -139,8 +131,7 @@ TEST_F(ShellTest, NamedControlsCarryTheirLabelsAndStartState)
     EXPECT_EQ(S::hexFileExtensions, (std::set<std::string>{"hex"}));
 }
 
-TEST_F(ShellTest, MenusAndToolsCarryTheirLabelsTipsAndStartState)
-{
+TEST_F(ShellTest, MenusAndToolsCarryTheirLabelsTipsAndStartState) {
     struct Item {
         int id;
         const char* label;
@@ -196,8 +187,7 @@ TEST_F(ShellTest, MenusAndToolsCarryTheirLabelsTipsAndStartState)
     EXPECT_EQ(shell->logoToolBar->GetToolsCount(), 1u);
 }
 
-TEST_F(ShellTest, PicturesAreFoundByExactNameOnly)
-{
+TEST_F(ShellTest, PicturesAreFoundByExactNameOnly) {
     EXPECT_TRUE(S::getBitmapResource("tool_read_on.xpm").IsOk());
     EXPECT_EQ(S::getBitmapResource("orvanta.xpm").GetSize(), wxSize(146, 32));
     EXPECT_EQ(S::getBitmapResource("rate_enter_off.xpm").GetSize(), wxSize(12, 12));
@@ -205,8 +195,7 @@ TEST_F(ShellTest, PicturesAreFoundByExactNameOnly)
         EXPECT_FALSE(S::getBitmapResource(name).IsOk()) << name;
 }
 
-TEST_F(ShellTest, OpensAtItsSizeWithRoomForOneAdapterPanel)
-{
+TEST_F(ShellTest, OpensAtItsSizeWithRoomForOneAdapterPanel) {
     showShell();
     // GTK's controls are wider than 900 pixels allow: the minimum wins there.
     EXPECT_EQ(shell->GetSize(), wxSize(std::max(900, shell->GetMinSize().GetWidth()), 650));
@@ -221,8 +210,7 @@ TEST_F(ShellTest, OpensAtItsSizeWithRoomForOneAdapterPanel)
     EXPECT_GE(shell->adaptersWindow->GetSize().GetWidth(), minimum.GetWidth());
 }
 
-TEST_F(ShellTest, ShrinkingKeepsTheLogPaneAndGrowingLeavesTheSash)
-{
+TEST_F(ShellTest, ShrinkingKeepsTheLogPaneAndGrowingLeavesTheSash) {
     showShell();
     const int logMinimum = shell->logPanel->GetMinSize().GetHeight();
     shell->SetSize(wxSize(900, shell->GetMinSize().GetHeight() + 20));
@@ -234,8 +222,7 @@ TEST_F(ShellTest, ShrinkingKeepsTheLogPaneAndGrowingLeavesTheSash)
     EXPECT_EQ(shell->splitter->GetSashPosition(), sash);
 }
 
-TEST_F(ShellTest, TextFieldsRefuseCharactersBeyondTheirLength)
-{
+TEST_F(ShellTest, TextFieldsRefuseCharactersBeyondTheirLength) {
     showShell();
     // GTK refuses a whole insertion that does not fit.
     shell->padText->SetValue(std::string(48, 'A'));

@@ -12,8 +12,7 @@ namespace {
 
 using S = w::_Shell;
 
-TEST_F(ShellTest, PanelsComeAndGoInAnyOrderWithoutStalePointers)
-{
+TEST_F(ShellTest, PanelsComeAndGoInAnyOrderWithoutStalePointers) {
     struct Case {
         const char* name;
         std::vector<int> removals;
@@ -24,8 +23,7 @@ TEST_F(ShellTest, PanelsComeAndGoInAnyOrderWithoutStalePointers)
     };
     for (const Case& c : cases) {
         std::vector<wxWeakRef<w::_AdapterPanel>> windows;
-        for (int index = 0; index < 4; ++index)
-            windows.emplace_back(addPanel(index));
+        for (int index = 0; index < 4; ++index) windows.emplace_back(addPanel(index));
         EXPECT_TRUE(shell->adaptersWindow->IsThisEnabled());
         ASSERT_EQ(shell->adapterPanels.size(), 4u);
         for (int index = 0; index < 4; ++index) {
@@ -53,8 +51,7 @@ TEST_F(ShellTest, PanelsComeAndGoInAnyOrderWithoutStalePointers)
     shell->setGaugeProgress(5, 7, "x");
 }
 
-TEST_F(ShellTest, APanelRemovedFromItsOwnButtonOutlivesTheClick)
-{
+TEST_F(ShellTest, APanelRemovedFromItsOwnButtonOutlivesTheClick) {
     // The click runs the panel's handler, which has the device model remove the
     // adapter and drains the removal: the frame takes the panel out while the
     // handler still runs.
@@ -73,8 +70,7 @@ TEST_F(ShellTest, APanelRemovedFromItsOwnButtonOutlivesTheClick)
     EXPECT_NE(shell->findAdapterPanel(1), nullptr);
 }
 
-TEST_F(ShellTest, DestroyingTheFrameWithPanelsLeavesNothingBehind)
-{
+TEST_F(ShellTest, DestroyingTheFrameWithPanelsLeavesNothingBehind) {
     wxWeakRef<w::_AdapterPanel> kept(addPanel(0));
     wxWeakRef<w::_AdapterPanel> removed(addPanel(1));
     shell->removeAdapterPanel(1);  // its deletion is still pending
@@ -86,8 +82,7 @@ TEST_F(ShellTest, DestroyingTheFrameWithPanelsLeavesNothingBehind)
     EXPECT_FALSE(removed);
 }
 
-TEST_F(ShellTest, ConfiguringDecidesWhetherAPanelIsUsable)
-{
+TEST_F(ShellTest, ConfiguringDecidesWhetherAPanelIsUsable) {
     w::_AdapterPanel* good = addPanel(0, true);
     w::_AdapterPanel* bad = addPanel(1, false);
     EXPECT_EQ(models.requests(), (std::vector<std::string>{"configureAdapter 0", "configureAdapter 1"}));
@@ -122,8 +117,7 @@ TEST_F(ShellTest, ConfiguringDecidesWhetherAPanelIsUsable)
     EXPECT_EQ(good->gauge->label, "kept");
 }
 
-TEST_F(ShellTest, AdapterGaugesFollowTheRangeValueAndTextRules)
-{
+TEST_F(ShellTest, AdapterGaugesFollowTheRangeValueAndTextRules) {
     struct Step {
         const char* name;
         bool range;  // setGaugeRange, else setGaugeProgress
@@ -157,8 +151,7 @@ TEST_F(ShellTest, AdapterGaugesFollowTheRangeValueAndTextRules)
     }
 }
 
-TEST_F(ShellTest, TheOverallGaugeIsClampedIntoItsRange)
-{
+TEST_F(ShellTest, TheOverallGaugeIsClampedIntoItsRange) {
     // A phase total above the overall gauge's 100 once failed a wx assertion
     // (which the harness turns into a failure).
     w::_AdapterGauge* gauge = addPanel(0)->gauge;
@@ -175,8 +168,7 @@ TEST_F(ShellTest, TheOverallGaugeIsClampedIntoItsRange)
     EXPECT_EQ(gauge->label, "") << "the overall gauge takes no text";
 }
 
-TEST_F(ShellTest, ResettingClearsValuesAndTextsButKeepsRangesAndColours)
-{
+TEST_F(ShellTest, ResettingClearsValuesAndTextsButKeepsRangesAndColours) {
     w::_AdapterPanel* first = addPanel(0);
     w::_AdapterPanel* second = addPanel(1);
     shell->setGaugeRange(0, PROGRAM_STATE_READ_BEGIN, 300);
@@ -199,8 +191,7 @@ TEST_F(ShellTest, ResettingClearsValuesAndTextsButKeepsRangesAndColours)
     EXPECT_EQ(shell->statusBar->GetStatusText(0), "Disconnected.");
 }
 
-TEST_F(ShellTest, TargetInfoTakesItsNewWidth)
-{
+TEST_F(ShellTest, TargetInfoTakesItsNewWidth) {
     showShell();
     const int before = shell->targetText->GetSize().GetWidth();
     shell->setTargetInfo("A much longer part name here", "262144 bytes");

@@ -22,8 +22,7 @@ protected:
     FakeModels models{gui};
 };
 
-TEST_F(GuiAdaptersTest, ConnectingGrowsTheIdsAndAReopenOnlyWarns)
-{
+TEST_F(GuiAdaptersTest, ConnectingGrowsTheIdsAndAReopenOnlyWarns) {
     auto info = FakeModels::adapter(3, 1100000004);
     info.highSpeed = 1;
     gui.onAdapterConnected(info, 2, false);
@@ -44,11 +43,9 @@ TEST_F(GuiAdaptersTest, ConnectingGrowsTheIdsAndAReopenOnlyWarns)
 
 // The device model calls onAdapterConnected inside its opening of the adapter:
 // a failure while the adapter is shown is told, never thrown back into it.
-TEST_F(GuiAdaptersTest, FailureWhileShowingANewAdapterIsQueuedNotThrown)
-{
-    boost::signals2::scoped_connection failing = gui.sigGetTargetPower.connect([error = Exception("Communication error", SEVERITY_ERROR)](int) -> bool {
-        throw error;
-    });
+TEST_F(GuiAdaptersTest, FailureWhileShowingANewAdapterIsQueuedNotThrown) {
+    boost::signals2::scoped_connection failing = gui.sigGetTargetPower.connect(
+        [error = Exception("Communication error", SEVERITY_ERROR)](int) -> bool { throw error; });
     EXPECT_NO_THROW(gui.onAdapterConnected(FakeModels::adapter(0, 1100000001), 0, false));
     EXPECT_EQ(gui.connectedAdapterCount, 1);
     modal.answer(wxID_OK);
@@ -56,8 +53,7 @@ TEST_F(GuiAdaptersTest, FailureWhileShowingANewAdapterIsQueuedNotThrown)
     EXPECT_EQ(texts(), std::vector<std::string>{"Adapter 1: Communication error"});
 }
 
-TEST_F(GuiAdaptersTest, RemovalsAreCompletedAtTheDrainAndTheLastOneDisconnects)
-{
+TEST_F(GuiAdaptersTest, RemovalsAreCompletedAtTheDrainAndTheLastOneDisconnects) {
     models.adapters = {FakeModels::adapter(0, 1100000001), FakeModels::adapter(1, 1100000002)};
     gui.sigConnectAdapters(models.adapters);
     ASSERT_EQ(gui.connectedAdapterCount, 2);
@@ -79,13 +75,11 @@ TEST_F(GuiAdaptersTest, RemovalsAreCompletedAtTheDrainAndTheLastOneDisconnects)
     EXPECT_EQ(gui.transactionLog.back().text, "Removed Velkin I2C/SPI at index 1 OV1100-000001.");
 }
 
-TEST_F(GuiAdaptersTest, TargetPowerGoesToEveryAdapterWhenOneFails)
-{
+TEST_F(GuiAdaptersTest, TargetPowerGoesToEveryAdapterWhenOneFails) {
     int calls = 0;
     boost::signals2::scoped_connection second = gui.sigSetTargetPower.connect([&](unsigned char, int adapter) {
         ++calls;
-        if (adapter == 1)
-            throw Exception("Communication error", SEVERITY_ERROR);
+        if (adapter == 1) throw Exception("Communication error", SEVERITY_ERROR);
     });
     gui.setTargetPower(true, {2, 1, 0});
     EXPECT_EQ(calls, 3);

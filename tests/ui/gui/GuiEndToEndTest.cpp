@@ -30,18 +30,15 @@ using DeviceInfo = data::_::_DataDeviceInfo;
 const std::uint32_t FIRST = 1100000001;
 const std::uint32_t SECOND = 1100000002;
 
-std::string image(std::size_t size)
-{
+std::string image(std::size_t size) {
     std::string bytes(size, '\0');
-    for (std::size_t i = 0; i < size; ++i)
-        bytes[i] = static_cast<char>((i * 13 + 5) & 0xFF);
+    for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 13 + 5) & 0xFF);
     return bytes;
 }
 
 class GuiEndToEnd : public GuiTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         SimBench::shared().loadDefault();
         gui = std::make_shared<w::_Gui>();
         instance = std::make_unique<_Instance>(gui);
@@ -50,8 +47,7 @@ protected:
         ASSERT_TRUE(gui->shell && gui->shell->IsShown());
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         GuiTest::TearDown();
         instance.reset();
         gui.reset();
@@ -59,24 +55,20 @@ protected:
     }
 
     template <typename Condition>
-    void waitFor(Condition done, int milliseconds)
-    {
+    void waitFor(Condition done, int milliseconds) {
         const Clock::time_point until = Clock::now() + std::chrono::milliseconds(milliseconds);
-        while (!done() && Clock::now() < until)
-            yieldFor(10);
+        while (!done() && Clock::now() < until) yieldFor(10);
     }
 
     // What the adapter chooser hands over: the Velkin adapters found, probed.
-    void addVelkinAdapters()
-    {
+    void addVelkinAdapters() {
         std::shared_ptr<const DeviceInfo[]> found;
         const int count = gui->sigFindAdapters(&found);
         std::vector<DeviceInfo> chosen;
         for (int i = 0; i < count; ++i) {
             DeviceInfo info = found[static_cast<std::size_t>(i)];
             gui->sigProbeAdapter(&info);
-            if (info.uniqueId == FIRST || info.uniqueId == SECOND)
-                chosen.push_back(info);
+            if (info.uniqueId == FIRST || info.uniqueId == SECOND) chosen.push_back(info);
         }
         ASSERT_EQ(chosen.size(), 2u);
         gui->sigConnectAdapters(chosen);
@@ -86,8 +78,7 @@ protected:
     // Runs an operation the way the frame's commands start one, until its
     // summary ends the busy state.
     template <typename Begin>
-    void runOperation(const std::vector<int>& adapters, Begin begin)
-    {
+    void runOperation(const std::vector<int>& adapters, Begin begin) {
         gui->prepareProgressTracking(adapters);
         gui->shell->operationStarted();
         begin();
@@ -95,11 +86,9 @@ protected:
         ASSERT_FALSE(gui->shell->commandState & w::COMMAND_FLAG_BUSY);
     }
 
-    bool logged(const std::string& text) const
-    {
+    bool logged(const std::string& text) const {
         for (const TransactionLogEntry& entry : gui->transactionLog)
-            if (entry.text == text)
-                return true;
+            if (entry.text == text) return true;
         return false;
     }
 
@@ -107,17 +96,14 @@ protected:
     std::unique_ptr<_Instance> instance;
 };
 
-TEST_F(GuiEndToEnd, ProgramVerifyAndReadBackOnTwoAdaptersThenQuit)
-{
+TEST_F(GuiEndToEnd, ProgramVerifyAndReadBackOnTwoAdaptersThenQuit) {
     addVelkinAdapters();
     ASSERT_EQ(gui->shell->adapterPanels.size(), 2u);
     EXPECT_EQ(gui->shell->statusBar->GetStatusText(0), "Connected.");
 
     gui->sigSelectPart("24C256");
-    for (int adapter : {0, 1})
-        ASSERT_TRUE(gui->applyTargetSettings(adapter)) << adapter;
-    for (int adapter : {0, 1})
-        gui->shell->findAdapterPanel(adapter)->selectCheckBox->SetValue(true);
+    for (int adapter : {0, 1}) ASSERT_TRUE(gui->applyTargetSettings(adapter)) << adapter;
+    for (int adapter : {0, 1}) gui->shell->findAdapterPanel(adapter)->selectCheckBox->SetValue(true);
     std::vector<int> selected;
     gui->getSelectedAdapters(selected);
     ASSERT_EQ(selected, (std::vector<int>{0, 1}));
@@ -157,8 +143,7 @@ TEST_F(GuiEndToEnd, ProgramVerifyAndReadBackOnTwoAdaptersThenQuit)
 
 // Quitting while a worker still reads into the frame's read buffer: the
 // workers are cancelled and joined before the frame and its buffer go.
-TEST_F(GuiEndToEnd, QuitDuringAReadJoinsTheWorkerBeforeTheFrameGoes)
-{
+TEST_F(GuiEndToEnd, QuitDuringAReadJoinsTheWorkerBeforeTheFrameGoes) {
     addVelkinAdapters();
     gui->sigSelectPart("24C256");
     ASSERT_TRUE(gui->applyTargetSettings(0));

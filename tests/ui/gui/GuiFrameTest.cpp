@@ -31,8 +31,7 @@ using S = w::_Shell;
 
 class GuiFrameTest : public GuiTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         shell = new S(nullptr);
         shell->gui = &gui;
         gui.shell = shell;
@@ -41,8 +40,7 @@ protected:
         idle();
     }
 
-    void connect(int count)
-    {
+    void connect(int count) {
         models.adapters.clear();
         for (int k = 0; k < count; ++k)
             models.adapters.push_back(FakeModels::adapter(k, 1100000001u + static_cast<unsigned>(k)));
@@ -50,16 +48,14 @@ protected:
         idle();
     }
 
-    void command(int id)
-    {
+    void command(int id) {
         wxCommandEvent event(wxEVT_MENU, id);
         event.SetEventObject(shell);
         shell->GetEventHandler()->ProcessEvent(event);
         idle();
     }
 
-    wxString cell(long row, int column) const
-    {
+    wxString cell(long row, int column) const {
         wxListItem item;
         item.SetId(row);
         item.SetColumn(column);
@@ -75,11 +71,9 @@ protected:
 
 // The scripted stream: Program + Verify on three adapters, one write
 // failing and one aborted, seen on the gauges, the status line and the log.
-TEST_F(GuiFrameTest, ProgramVerifyOnThreeAdaptersShowsGaugesStatusAndSummary)
-{
+TEST_F(GuiFrameTest, ProgramVerifyOnThreeAdaptersShowsGaugesStatusAndSummary) {
     connect(3);
-    for (int k = 0; k < 3; ++k)
-        shell->findAdapterPanel(k)->selectCheckBox->SetValue(true);
+    for (int k = 0; k < 3; ++k) shell->findAdapterPanel(k)->selectCheckBox->SetValue(true);
     std::vector<int> selected;
     gui.getSelectedAdapters(selected);
     ASSERT_EQ(selected, (std::vector<int>{0, 1, 2}));
@@ -93,8 +87,7 @@ TEST_F(GuiFrameTest, ProgramVerifyOnThreeAdaptersShowsGaugesStatusAndSummary)
     };
     modal.answer(wxID_OK);
     modal.answer(wxID_OK);
-    for (int poll = 0; poll < 20 && (shell->commandState & w::COMMAND_FLAG_BUSY); ++poll)
-        gui.pollProgress();
+    for (int poll = 0; poll < 20 && (shell->commandState & w::COMMAND_FLAG_BUSY); ++poll) gui.pollProgress();
 
     EXPECT_FALSE(shell->commandState & w::COMMAND_FLAG_BUSY);
     EXPECT_FALSE(shell->progressTimer.IsRunning());
@@ -118,8 +111,7 @@ TEST_F(GuiFrameTest, ProgramVerifyOnThreeAdaptersShowsGaugesStatusAndSummary)
     EXPECT_EQ(modal.shown().size(), 2u);
 }
 
-TEST_F(GuiFrameTest, ProgressTextsCountBytesAndPercent)
-{
+TEST_F(GuiFrameTest, ProgressTextsCountBytesAndPercent) {
     connect(1);
     shell->setGaugeRange(-1, PROGRAM_STATE_WRITE_BEGIN, 1024);
     struct Case {
@@ -132,8 +124,7 @@ TEST_F(GuiFrameTest, ProgressTextsCountBytesAndPercent)
         {512, 1024, "Write 512 bytes of 1024 (50%).", "Write 512 bytes of 1024 (50%) aborted."},
         {1, 3, "Write 1 byte of 3 (33%).", "Write 1 byte of 3 (33%) aborted."},
         {0, 0, "Write 0 bytes of 0 (100%).", "Write 0 bytes aborted."},
-        {2000000000, 2000000000, "Write 2000000000 bytes of 2000000000 (100%).",
-         "Write 2000000000 bytes aborted."},
+        {2000000000, 2000000000, "Write 2000000000 bytes of 2000000000 (100%).", "Write 2000000000 bytes aborted."},
     };
     for (const Case& c : cases) {
         gui.onOperationProgress(-1, PROGRAM_STATE_WRITE_BEGIN, c.total, c.done);
@@ -148,8 +139,7 @@ TEST_F(GuiFrameTest, ProgressTextsCountBytesAndPercent)
     EXPECT_EQ(shell->findAdapterPanel(0)->gauge->label, "failed");
 }
 
-TEST_F(GuiFrameTest, LogRowsMirrorTheEntries)
-{
+TEST_F(GuiFrameTest, LogRowsMirrorTheEntries) {
     gui.log("line one\r\nline two\rthree\nfour", SEVERITY_NONE);
     gui.log("careful", SEVERITY_WARNING);
     ASSERT_EQ(shell->logList->GetItemCount(), 2);
@@ -172,8 +162,7 @@ TEST_F(GuiFrameTest, LogRowsMirrorTheEntries)
     EXPECT_EQ(cell(0, 1), "0");
 }
 
-TEST_F(GuiFrameTest, SaveLogWritesTheCsvOrSaysWhyNot)
-{
+TEST_F(GuiFrameTest, SaveLogWritesTheCsvOrSaysWhyNot) {
     gui.log("Adapter 1: Write \"fast\" failed.", SEVERITY_ERROR);
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "kestrane-gui-log";
     std::filesystem::create_directories(folder);
@@ -206,8 +195,7 @@ TEST_F(GuiFrameTest, SaveLogWritesTheCsvOrSaysWhyNot)
     std::filesystem::remove_all(folder);
 }
 
-TEST_F(GuiFrameTest, NewAndRemoveAllAskFirst)
-{
+TEST_F(GuiFrameTest, NewAndRemoveAllAskFirst) {
     modal.answer(wxID_OK);
     command(S::ID_REMOVE_ALL_ADAPTERS);
     ASSERT_EQ(modal.shown().size(), 1u);
@@ -243,8 +231,7 @@ TEST_F(GuiFrameTest, NewAndRemoveAllAskFirst)
     EXPECT_EQ(modal.shown()[2].message, "Clear all data and disconnect from all devices?");
 }
 
-TEST_F(GuiFrameTest, ClosingAsksTheFlashModelAndKeepsTheFrame)
-{
+TEST_F(GuiFrameTest, ClosingAsksTheFlashModelAndKeepsTheFrame) {
     command(S::ID_QUIT);
     EXPECT_EQ(models.takeRequests(), std::vector<std::string>{"requestQuit"});
     EXPECT_EQ(gui.shell, shell);
@@ -259,8 +246,7 @@ TEST_F(GuiFrameTest, ClosingAsksTheFlashModelAndKeepsTheFrame)
 }
 
 // A manual that opens raises nothing; a missing one the PDF-reader box.
-TEST_F(GuiFrameTest, ManualsFoundAndMissing)
-{
+TEST_F(GuiFrameTest, ManualsFoundAndMissing) {
     FakeLauncher launcher;
     // The build puts the manuals beside the tests; one is taken away.
     const std::string tamsel = platform::tamselManualPath();
@@ -281,8 +267,7 @@ TEST_F(GuiFrameTest, ManualsFoundAndMissing)
     EXPECT_EQ(modal.shown()[0].message.find("Unable to open the requested PDF file."), 0u);
 }
 
-TEST_F(GuiFrameTest, AboutFromTheMenuAndTheLogo)
-{
+TEST_F(GuiFrameTest, AboutFromTheMenuAndTheLogo) {
     modal.answer(wxID_OK);
     modal.answer(wxID_OK);
     command(S::ID_ABOUT);
@@ -295,11 +280,9 @@ TEST_F(GuiFrameTest, AboutFromTheMenuAndTheLogo)
 // The device model opens an adapter and calls onAdapterConnected inside that
 // opening: a failure there is told, and the adapter keeps its one panel; its
 // later loss leaves no panel behind.
-TEST_F(GuiFrameTest, AdapterFailingWhileShownAndThenLostLeavesNoStalePanel)
-{
-    boost::signals2::scoped_connection failing = gui.sigGetTargetPower.connect([error = Exception("Communication error", SEVERITY_ERROR)](int) -> bool {
-        throw error;
-    });
+TEST_F(GuiFrameTest, AdapterFailingWhileShownAndThenLostLeavesNoStalePanel) {
+    boost::signals2::scoped_connection failing = gui.sigGetTargetPower.connect(
+        [error = Exception("Communication error", SEVERITY_ERROR)](int) -> bool { throw error; });
     connect(1);
     ASSERT_EQ(shell->adapterPanels.size(), 1u);
     EXPECT_EQ(shell->statusBar->GetStatusText(0), "");
@@ -319,8 +302,7 @@ TEST_F(GuiFrameTest, AdapterFailingWhileShownAndThenLostLeavesNoStalePanel)
     EXPECT_EQ(modal.shown().at(0).message, "Adapter 1: Communication error");
 }
 
-TEST_F(GuiFrameTest, ConnectingShowsThePanelAndTheStatus)
-{
+TEST_F(GuiFrameTest, ConnectingShowsThePanelAndTheStatus) {
     models.power[0] = true;
     connect(1);
     const w::_AdapterPanel* panel = shell->findAdapterPanel(0);
@@ -335,8 +317,7 @@ TEST_F(GuiFrameTest, ConnectingShowsThePanelAndTheStatus)
 
 // Add Adapters: the chosen adapters are opened with the frame disabled, each
 // gets its panel; Cancel opens nothing.
-TEST_F(GuiFrameTest, AddAdaptersOpensWhatTheChooserHandsOver)
-{
+TEST_F(GuiFrameTest, AddAdaptersOpensWhatTheChooserHandsOver) {
     models.adapters = {FakeModels::adapter(0, 1100000001), FakeModels::adapter(1, 1100000002)};
     modal.answer(wxID_CANCEL);
     command(S::ID_ADD_ADAPTERS);
@@ -363,8 +344,7 @@ TEST_F(GuiFrameTest, AddAdaptersOpensWhatTheChooserHandsOver)
 
 // Choose Target: the chooser opens with the parts listed; a part list that
 // cannot be made is a critical error and no chooser.
-TEST_F(GuiFrameTest, ChooseTargetOpensThePartChooserOrSaysWhyNot)
-{
+TEST_F(GuiFrameTest, ChooseTargetOpensThePartChooserOrSaysWhyNot) {
     models.parts = {{"Maker", "I2C EEPROM", "256 Kbit", "AB24C256"}};
     modal.answer([&](wxDialog& dialog) {
         auto& chooser = dynamic_cast<w::_FlashSelect&>(dialog);
@@ -374,10 +354,9 @@ TEST_F(GuiFrameTest, ChooseTargetOpensThePartChooserOrSaysWhyNot)
     });
     command(S::ID_TOOL_TARGET);
 
-    boost::signals2::scoped_connection failing = gui.sigListParts.connect(
-        [error = Exception("part database unavailable", SEVERITY_ERROR)](std::vector<FakeModels::FlashInfo>*) {
-            throw error;
-        });
+    boost::signals2::scoped_connection failing =
+        gui.sigListParts.connect([error = Exception("part database unavailable", SEVERITY_ERROR)](
+                                     std::vector<FakeModels::FlashInfo>*) { throw error; });
     modal.answer(wxID_OK);
     command(S::ID_CHOOSE_TARGET);
     ASSERT_EQ(modal.shown().size(), 2u);
@@ -388,14 +367,12 @@ TEST_F(GuiFrameTest, ChooseTargetOpensThePartChooserOrSaysWhyNot)
 using ScreensGuiFrame = GuiFrameTest;
 
 // The main window after start-up with the default bench's four adapters.
-TEST_F(ScreensGuiFrame, StartedWithFourAdapters)
-{
+TEST_F(ScreensGuiFrame, StartedWithFourAdapters) {
     models.adapters = {FakeModels::adapter(0, 1100000001), FakeModels::adapter(1, 1100000002),
                        FakeModels::adapter(0, 2200000001, "Tamsel SPI"),
                        FakeModels::adapter(1, 2200000002, "Tamsel SPI")};
     models.adapters[2].highSpeed = models.adapters[3].highSpeed = 1;
-    for (int k = 0; k < 4; ++k)
-        models.power[k] = true;
+    for (int k = 0; k < 4; ++k) models.power[k] = true;
     gui.log("Loaded 5 part files.", SEVERITY_NONE);
     gui.sigConnectAdapters(models.adapters);
     shell->resetProgressDisplay();
@@ -404,11 +381,9 @@ TEST_F(ScreensGuiFrame, StartedWithFourAdapters)
 }
 
 // A finished Program + Verify with one adapter failing, and the log.
-TEST_F(ScreensGuiFrame, ProgramVerifyWithOneFailure)
-{
+TEST_F(ScreensGuiFrame, ProgramVerifyWithOneFailure) {
     connect(3);
-    for (int k = 0; k < 3; ++k)
-        shell->findAdapterPanel(k)->selectCheckBox->SetValue(true);
+    for (int k = 0; k < 3; ++k) shell->findAdapterPanel(k)->selectCheckBox->SetValue(true);
     gui.prepareProgressTracking({0, 1, 2});
     shell->operationStarted();
     gui.beginProgram({0, 1, 2}, 0, 32768, false, true);
@@ -419,8 +394,7 @@ TEST_F(ScreensGuiFrame, ProgramVerifyWithOneFailure)
     };
     gui.queueMessage(Exception("Write timed out at address 0x3200", SEVERITY_ERROR), 1);
     modal.answer(wxID_OK);
-    for (int poll = 0; poll < 20 && (shell->commandState & w::COMMAND_FLAG_BUSY); ++poll)
-        gui.pollProgress();
+    for (int poll = 0; poll < 20 && (shell->commandState & w::COMMAND_FLAG_BUSY); ++poll) gui.pollProgress();
     idle();
     screen(shell, "gui-program-verify-failure");
     // Taller, so the log shows the whole operation.

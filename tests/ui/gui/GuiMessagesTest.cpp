@@ -18,11 +18,9 @@ using ui::wx::_::_Application;
 using ui::wx::_::_Gui;
 using Exception = data::_::_Exception;
 
-std::vector<std::pair<std::string, int>> logLines(const _Gui& gui)
-{
+std::vector<std::pair<std::string, int>> logLines(const _Gui& gui) {
     std::vector<std::pair<std::string, int>> lines;
-    for (const TransactionLogEntry& entry : gui.transactionLog)
-        lines.emplace_back(entry.text, entry.severity);
+    for (const TransactionLogEntry& entry : gui.transactionLog) lines.emplace_back(entry.text, entry.severity);
     return lines;
 }
 
@@ -32,14 +30,9 @@ protected:
     FakeModels models{gui};
 };
 
-TEST_F(GuiMessagesTest, AdapterPrefixNamesSortedAdaptersCountingFromOne)
-{
+TEST_F(GuiMessagesTest, AdapterPrefixNamesSortedAdaptersCountingFromOne) {
     const std::vector<std::pair<std::vector<int>, std::string>> cases = {
-        {{0}, "Adapter 1: "},
-        {{2, 0}, "Adapters 1,3: "},
-        {{9, 10, 1}, "Adapters 2,10,11: "},
-        {{-1}, ""},
-        {{-2, 3}, ""},
+        {{0}, "Adapter 1: "}, {{2, 0}, "Adapters 1,3: "}, {{9, 10, 1}, "Adapters 2,10,11: "}, {{-1}, ""}, {{-2, 3}, ""},
     };
     for (const auto& [adapters, prefix] : cases) {
         const std::vector<int> before = adapters;
@@ -51,8 +44,7 @@ TEST_F(GuiMessagesTest, AdapterPrefixNamesSortedAdaptersCountingFromOne)
 // One drain: equal texts become one line naming every adapter, lines come in
 // byte order of their texts, the last severity of a text wins, and only
 // errors tied to something other than -1 raise a box.
-TEST_F(GuiMessagesTest, DrainGroupsEqualTextsAndRaisesOneBoxPerErrorText)
-{
+TEST_F(GuiMessagesTest, DrainGroupsEqualTextsAndRaisesOneBoxPerErrorText) {
     gui.queueMessage(Exception("Write failed at 0x0040", SEVERITY_ERROR), 1);
     gui.queueMessage(Exception("Write failed at 0x0040", SEVERITY_ERROR), 0);
     gui.queueMessage(Exception("Bitrate set", SEVERITY_WARNING), 2);
@@ -83,8 +75,7 @@ TEST_F(GuiMessagesTest, DrainGroupsEqualTextsAndRaisesOneBoxPerErrorText)
     EXPECT_EQ(gui.transactionLog.size(), 5u);
 }
 
-TEST_F(GuiMessagesTest, QuietDrainAndReportMessage)
-{
+TEST_F(GuiMessagesTest, QuietDrainAndReportMessage) {
     gui.queueMessage(Exception("Verify failed", SEVERITY_ERROR), 0);
     gui.flushMessages(true);
     EXPECT_TRUE(modal.shown().empty());
@@ -101,8 +92,7 @@ TEST_F(GuiMessagesTest, QuietDrainAndReportMessage)
 
 // A message queued from the box's nested event loop (here: its answer) waits
 // for the next drain: not lost, not told twice.
-TEST_F(GuiMessagesTest, MessageQueuedDuringADrainIsToldByTheNextOne)
-{
+TEST_F(GuiMessagesTest, MessageQueuedDuringADrainIsToldByTheNextOne) {
     gui.queueMessage(Exception("first", SEVERITY_ERROR), 0);
     modal.answer([&](wxDialog&) {
         gui.queueMessage(Exception("second", SEVERITY_ERROR), 1);
@@ -120,8 +110,7 @@ TEST_F(GuiMessagesTest, MessageQueuedDuringADrainIsToldByTheNextOne)
     EXPECT_TRUE(gui.messageQueue.empty());
 }
 
-TEST_F(GuiMessagesTest, LogIndicesCountFromZeroAgainAfterClear)
-{
+TEST_F(GuiMessagesTest, LogIndicesCountFromZeroAgainAfterClear) {
     gui.log("a", SEVERITY_NONE);
     gui.log("b", SEVERITY_WARNING);
     EXPECT_EQ(gui.transactionLog[1].index, 1);
@@ -132,22 +121,20 @@ TEST_F(GuiMessagesTest, LogIndicesCountFromZeroAgainAfterClear)
     EXPECT_EQ(gui.transactionLog[0].text, "c");
 }
 
-TEST_F(GuiMessagesTest, ShowErrorLogsWithPrefixAndBoxesOnlyForAnAdapter)
-{
+TEST_F(GuiMessagesTest, ShowErrorLogsWithPrefixAndBoxesOnlyForAnAdapter) {
     gui.showError("No answer", -1);
     EXPECT_TRUE(modal.shown().empty());
     modal.answer(wxID_OK);
     gui.showError("No answer", 1);
     EXPECT_EQ(logLines(gui), (std::vector<std::pair<std::string, int>>{{"No answer.", SEVERITY_ERROR},
-                                                                        {"Adapter 2: No answer.", SEVERITY_ERROR}}));
+                                                                       {"Adapter 2: No answer.", SEVERITY_ERROR}}));
     ASSERT_EQ(modal.shown().size(), 1u);
     EXPECT_EQ(modal.shown()[0].message, "Adapter 2: No answer.");
 }
 
 // Workers queue messages and lose adapters while the main thread drains:
 // every message is logged exactly once, every removal is completed.
-TEST_F(GuiMessagesTest, ConcurrencyWorkersQueueWhileTheMainThreadDrains)
-{
+TEST_F(GuiMessagesTest, ConcurrencyWorkersQueueWhileTheMainThreadDrains) {
     constexpr int WORKERS = 4;
     constexpr int MESSAGES = 300;
     gui.adapterIds.assign(WORKERS, 7);
@@ -167,8 +154,7 @@ TEST_F(GuiMessagesTest, ConcurrencyWorkersQueueWhileTheMainThreadDrains)
         gui.flushMessages(true);
         (void)gui.adapterPresent(0);
     }
-    for (std::thread& worker : workers)
-        worker.join();
+    for (std::thread& worker : workers) worker.join();
     gui.flushMessages(true);
 
     std::vector<int> seen(WORKERS * MESSAGES, 0);
@@ -181,15 +167,13 @@ TEST_F(GuiMessagesTest, ConcurrencyWorkersQueueWhileTheMainThreadDrains)
         else if (entry.text.rfind("Removed ", 0) == 0)
             ++removed;
     }
-    for (int count : seen)
-        EXPECT_EQ(count, 1);
+    for (int count : seen) EXPECT_EQ(count, 1);
     EXPECT_EQ(removed, WORKERS);
     EXPECT_EQ(gui.connectedAdapterCount, 0);
     EXPECT_EQ(gui.adapterIds, std::vector<int>(WORKERS, 0));
 }
 
-TEST_F(GuiMessagesTest, QuitAndAbortQuestionsAreYesOnlyOnYes)
-{
+TEST_F(GuiMessagesTest, QuitAndAbortQuestionsAreYesOnlyOnYes) {
     for (int answer : {wxID_YES, wxID_NO, wxID_CANCEL}) {
         modal.answer(answer);
         modal.answer(answer);
@@ -204,8 +188,7 @@ TEST_F(GuiMessagesTest, QuitAndAbortQuestionsAreYesOnlyOnYes)
     EXPECT_EQ(modal.shown()[1].message, "There are operations in progress.\nAbort them and Exit?");
 }
 
-TEST_F(GuiMessagesTest, QuitCancelsAndWaitsForRunningWorkers)
-{
+TEST_F(GuiMessagesTest, QuitCancelsAndWaitsForRunningWorkers) {
     gui.cancelOperations();
     EXPECT_EQ(models.takeRequests(), std::vector<std::string>{"cancelOperations"});
 
@@ -225,16 +208,14 @@ TEST_F(GuiMessagesTest, QuitCancelsAndWaitsForRunningWorkers)
 
 // An exception escaping an event handler becomes one queued error tied to no
 // adapter; a second one is told the same way, and neither raises a box.
-TEST_F(GuiMessagesTest, EscapedExceptionsAreLoggedWithoutABox)
-{
+TEST_F(GuiMessagesTest, EscapedExceptionsAreLoggedWithoutABox) {
     ui::wx::_::theGui = &gui;
     wxAppConsole* const testApp = wxApp::GetInstance();
     auto* app = new _Application;
     wxApp::SetInstance(testApp);
     for (int k = 0; k < 2; ++k) {
         try {
-            if (k == 0)
-                throw Exception("Bad length", SEVERITY_ERROR);
+            if (k == 0) throw Exception("Bad length", SEVERITY_ERROR);
             throw 42;
         } catch (...) {
             EXPECT_TRUE(app->OnExceptionInMainLoop());

@@ -18,8 +18,7 @@ using Exception = data::_::_Exception;
 class GuiOperationsTest : public GuiTest {
 protected:
     std::vector<std::string> texts() const { return logTexts(gui); }
-    std::ptrdiff_t position(const std::string& text) const
-    {
+    std::ptrdiff_t position(const std::string& text) const {
         const std::vector<std::string> lines = texts();
         return std::find(lines.begin(), lines.end(), text) - lines.begin();
     }
@@ -28,8 +27,7 @@ protected:
     FakeModels models{gui};
 };
 
-TEST_F(GuiOperationsTest, ProgramBeginLineNamesEraseAndVerify)
-{
+TEST_F(GuiOperationsTest, ProgramBeginLineNamesEraseAndVerify) {
     struct Case {
         bool noErase;
         bool verify;
@@ -46,11 +44,10 @@ TEST_F(GuiOperationsTest, ProgramBeginLineNamesEraseAndVerify)
         EXPECT_EQ(gui.transactionLog.back().text, c.line);
     }
     EXPECT_EQ(models.takeRequests(), (std::vector<std::string>{"program [0] 0 1 0", "program [0] 0 0 0",
-                                                                "program [0] 0 0 1", "program [0] 0 1 1"}));
+                                                               "program [0] 0 0 1", "program [0] 0 1 1"}));
 }
 
-TEST_F(GuiOperationsTest, PartialSectorQuestionSuspendsPollingAndNoStartsNothing)
-{
+TEST_F(GuiOperationsTest, PartialSectorQuestionSuspendsPollingAndNoStartsNothing) {
     models.partialSectors = true;
     modal.answer([&](wxDialog&) {
         EXPECT_TRUE(gui.pollingSuspended);
@@ -71,8 +68,7 @@ TEST_F(GuiOperationsTest, PartialSectorQuestionSuspendsPollingAndNoStartsNothing
 
 // Program + Verify on three adapters: one verifies, one fails its write (and
 // its worker reported why), one is aborted.
-TEST_F(GuiOperationsTest, ProgramVerifyOnThreeAdaptersOneFailingOneAborted)
-{
+TEST_F(GuiOperationsTest, ProgramVerifyOnThreeAdaptersOneFailingOneAborted) {
     gui.adapterIds = {11, 12, 13};
     gui.prepareProgressTracking({0, 1, 2});
     models.progress = {
@@ -83,13 +79,13 @@ TEST_F(GuiOperationsTest, ProgramVerifyOnThreeAdaptersOneFailingOneAborted)
     gui.queueMessage(Exception("Write timed out at 0x0200", SEVERITY_ERROR), 1);
     modal.answer(wxID_OK);
     modal.answer(wxID_OK);
-    for (int poll = 0; poll < 20 && !std::all_of(gui.adapterDone.begin(), gui.adapterDone.end(), [](bool d) { return d; });
-         ++poll)
+    for (int poll = 0;
+         poll < 20 && !std::all_of(gui.adapterDone.begin(), gui.adapterDone.end(), [](bool d) { return d; }); ++poll)
         gui.pollProgress();
 
     const std::vector<std::string> lines = texts();
-    for (const char* line : {"Adapter 1: Erase succeeded.", "Adapter 1: Write succeeded.", "Adapter 1: Verify succeeded.",
-                             "Adapter 2: Write failed.", "Adapter 3: Write aborted."})
+    for (const char* line : {"Adapter 1: Erase succeeded.", "Adapter 1: Write succeeded.",
+                             "Adapter 1: Verify succeeded.", "Adapter 2: Write failed.", "Adapter 3: Write aborted."})
         EXPECT_LT(position(line), static_cast<std::ptrdiff_t>(lines.size())) << line;
     EXPECT_LT(position("Adapter 2: Write timed out at 0x0200"), position("Adapter 2: Write failed."));
     EXPECT_EQ(gui.transactionLog[static_cast<std::size_t>(position("Adapter 2: Write failed."))].severity,
@@ -106,21 +102,19 @@ TEST_F(GuiOperationsTest, ProgramVerifyOnThreeAdaptersOneFailingOneAborted)
     EXPECT_EQ(modal.shown()[1].message, "Adapter 3: Write aborted.");
 }
 
-TEST_F(GuiOperationsTest, SummaryOfEqualOutcomesNamesAllAdaptersInOneLine)
-{
+TEST_F(GuiOperationsTest, SummaryOfEqualOutcomesNamesAllAdaptersInOneLine) {
     StateResultMap outcome;
     outcome[StatePair(PROGRAM_STATE_VERIFY_END, FLASH_STATUS_SUCCESS)] = {1, 0};
     outcome[StatePair(PROGRAM_STATE_VERIFY_END, FLASH_STATUS_VERIFY_FAILED)] = {2};
     modal.answer(wxID_OK);
     gui.onOperationsComplete(outcome, 1024);
     EXPECT_EQ(texts(), (std::vector<std::string>{"Operation Complete.", "Summary: Adapters 1,2: succeeded.",
-                                                  "Summary: Adapter 3: Verify failed."}));
+                                                 "Summary: Adapter 3: Verify failed."}));
     ASSERT_EQ(modal.shown().size(), 1u);
     EXPECT_EQ(modal.shown()[0].message, "Adapter 3: Verify failed.");
 }
 
-TEST_F(GuiOperationsTest, NoPollWhileSuspended)
-{
+TEST_F(GuiOperationsTest, NoPollWhileSuspended) {
     gui.adapterIds = {11};
     gui.prepareProgressTracking({0});
     models.progress = {{-18, 256, 256, -17, -5, -10}};
@@ -128,8 +122,7 @@ TEST_F(GuiOperationsTest, NoPollWhileSuspended)
     gui.pollProgress();
     EXPECT_FALSE(gui.adapterDone[0]);
     gui.pollingSuspended = false;
-    for (int poll = 0; poll < 5; ++poll)
-        gui.pollProgress();
+    for (int poll = 0; poll < 5; ++poll) gui.pollProgress();
     EXPECT_TRUE(gui.adapterDone[0]);
     EXPECT_EQ(gui.transactionLog.front().text, "Adapter 1: Read succeeded.");
 }

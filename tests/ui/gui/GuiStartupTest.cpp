@@ -21,8 +21,7 @@ using Clock = std::chrono::steady_clock;
 // Records when the main window is asked to show.
 class ShowRecorder : public _Gui {
 public:
-    void showMainWindow(bool show) override
-    {
+    void showMainWindow(bool show) override {
         shown.push_back(Clock::now());
         _Gui::showMainWindow(show);
         EXPECT_TRUE(show);
@@ -32,8 +31,7 @@ public:
 
 using GuiStartupTest = GuiTest;
 
-TEST_F(GuiStartupTest, SplashStaysItsMinimumThenTheMainWindowShowsOnceAfterTheFirstDrain)
-{
+TEST_F(GuiStartupTest, SplashStaysItsMinimumThenTheMainWindowShowsOnceAfterTheFirstDrain) {
     ShowRecorder gui;
     FakeModels models(gui);
     gui.queueMessage(data::_::_Exception("parts/broken.xml: not a part file", SEVERITY_ERROR), -1);
@@ -59,8 +57,7 @@ TEST_F(GuiStartupTest, SplashStaysItsMinimumThenTheMainWindowShowsOnceAfterTheFi
     EXPECT_EQ(gui.shell->logList->GetItemCount(), 1);
     EXPECT_TRUE(gui.shown.empty());
 
-    while (gui.shown.empty() && Clock::now() - start < std::chrono::seconds(5))
-        yieldFor(20);
+    while (gui.shown.empty() && Clock::now() - start < std::chrono::seconds(5)) yieldFor(20);
     ASSERT_EQ(gui.shown.size(), 1u);
     EXPECT_GE(gui.shown[0] - start, std::chrono::milliseconds(_SplashScreen::SPLASH_MINIMUM_MS));
     EXPECT_EQ(gui.splash->window, nullptr);
@@ -72,8 +69,7 @@ TEST_F(GuiStartupTest, SplashStaysItsMinimumThenTheMainWindowShowsOnceAfterTheFi
 
 // A frame that takes longer than the minimum: the expiry finds it not ready,
 // and the end of its construction shows the main window at once.
-TEST_F(GuiStartupTest, SlowMainFrameIsShownAsSoonAsItIsBuilt)
-{
+TEST_F(GuiStartupTest, SlowMainFrameIsShownAsSoonAsItIsBuilt) {
     ShowRecorder gui;
     _SplashScreen splash(&gui, wxBitmap(30, 20));
     splash.window = new wxFrame(nullptr, wxID_ANY, wxEmptyString);
@@ -91,8 +87,7 @@ TEST_F(GuiStartupTest, SlowMainFrameIsShownAsSoonAsItIsBuilt)
 
 using ScreensGui = GuiTest;
 
-TEST_F(ScreensGui, Splash)
-{
+TEST_F(ScreensGui, Splash) {
     ShowRecorder gui;
     FakeModels models(gui);
     gui.createMainWindow();

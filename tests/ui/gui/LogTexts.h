@@ -9,11 +9,9 @@
 
 namespace orvanta::kestrane::gui::tests {
 
-inline std::vector<std::string> logTexts(const ui::wx::_::_Gui& gui)
-{
+inline std::vector<std::string> logTexts(const ui::wx::_::_Gui& gui) {
     std::vector<std::string> lines;
-    for (const TransactionLogEntry& entry : gui.transactionLog)
-        lines.push_back(entry.text);
+    for (const TransactionLogEntry& entry : gui.transactionLog) lines.push_back(entry.text);
     return lines;
 }
 

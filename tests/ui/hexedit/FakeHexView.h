@@ -32,7 +32,10 @@ public:
     // data-present flag would see it.
     std::size_t settledAtLastEvent = 0;
 
-    FakeHexView() { notifyDataChanged(); events = 0; }
+    FakeHexView() {
+        notifyDataChanged();
+        events = 0;
+    }
 
     // Replaces the data as an owner does, then forgets the event it caused.
     void load(const std::string& bytes, int at = 0) {

@@ -215,8 +215,7 @@ TEST_F(HexEditCtrlTest, CaretStandsOnTheCursorRowAfterScrolling) {
         editor->dataWindow->Update();
         yieldFor(50);
         shown = grabWindow(editor->dataWindow);
-        if (shown.GetRed(x, y + mid) == 0)
-            break;
+        if (shown.GetRed(x, y + mid) == 0) break;
     }
     EXPECT_EQ(shown.GetRed(x, y + mid), 0);
     EXPECT_EQ(shown.GetRed(x, y + editor->lineHeight + mid), 255);
@@ -290,9 +289,8 @@ TEST_F(HexEditCtrlTest, InvalidClipboardTextShowsTheErrorBox) {
     key(22, true);
     ASSERT_EQ(modal.shown().size(), 1u);
     EXPECT_EQ(modal.shown()[0].title, "Error");
-    EXPECT_EQ(modal.shown()[0].message,
-              "Invalid clipboard data format.\n\nClipboard must contain hexadecimal bytes\n"
-              "separated by spaces, tabs, or newlines.\n\nexample:  01 02 03 41 42 45");
+    EXPECT_EQ(modal.shown()[0].message, "Invalid clipboard data format.\n\nClipboard must contain hexadecimal bytes\n"
+                                        "separated by spaces, tabs, or newlines.\n\nexample:  01 02 03 41 42 45");
     EXPECT_TRUE(modal.shown()[0].style & wxICON_ERROR);
     EXPECT_EQ(editor->data, counting(8));  // the pending digit's placeholder went, nothing else
     EXPECT_EQ(events, 2);
@@ -346,8 +344,14 @@ TEST_F(HexEditCtrlTest, SimulatedKeyPresses) {
 
 TEST_F(HexEditCtrlTest, RefreshOfAHeadingRectangleRepaintsOnlyTheStrip) {
     int headerPaints = 0, dataPaints = 0;
-    editor->headerWindow->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) { ++headerPaints; e.Skip(); });
-    editor->dataWindow->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) { ++dataPaints; e.Skip(); });
+    editor->headerWindow->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
+        ++headerPaints;
+        e.Skip();
+    });
+    editor->dataWindow->Bind(wxEVT_PAINT, [&](wxPaintEvent& e) {
+        ++dataPaints;
+        e.Skip();
+    });
     yieldFor(200);  // the paints of the first show
     headerPaints = dataPaints = 0;
     const wxRect strip(20, 1, 50, editor->lineHeight - 2);

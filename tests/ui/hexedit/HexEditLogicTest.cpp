@@ -48,18 +48,14 @@ struct KeyCase {
 };
 
 // Test names and failures show the case by its name.
-void PrintTo(const KeyCase& c, std::ostream* out) {
-    *out << c.name;
-}
+void PrintTo(const KeyCase& c, std::ostream* out) { *out << c.name; }
 
 std::string bytesOf(const char* text) {
     if (text[0] == '#') return counting(std::stoi(text + 1));
     return hexBytes(text);
 }
 
-std::string hexOf(const std::string& bytes) {
-    return Logic::formatHexText(bytes.data(), bytes.size());
-}
+std::string hexOf(const std::string& bytes) { return Logic::formatHexText(bytes.data(), bytes.size()); }
 
 class KeyTable : public testing::TestWithParam<KeyCase> {};
 
@@ -271,8 +267,8 @@ TEST(HexEditSettledData, DiscardWhileFrozenWaitsForThaw) {
 // --- layout ---
 
 TEST(HexEditLayout, OffsetDigitsFollowSize) {
-    const std::pair<std::size_t, int> cases[] = {
-        {0, 5}, {(1u << 20) - 1, 5}, {1u << 20, 6}, {(1u << 24) - 1, 6}, {1u << 24, 7}, {104857600, 7}, {1u << 28, 8}};
+    const std::pair<std::size_t, int> cases[] = {{0, 5},        {(1u << 20) - 1, 5}, {1u << 20, 6}, {(1u << 24) - 1, 6},
+                                                 {1u << 24, 7}, {104857600, 7},      {1u << 28, 8}};
     for (const auto& [size, digits] : cases) EXPECT_EQ(Logic::offsetDigitsFor(size), digits) << size;
 }
 
@@ -430,7 +426,7 @@ TEST(HexEditMouse, ClicksPlaceTheCursorAndColumn) {
 TEST(HexEditMouse, ClickPastAPlaceholderLandsOnTheByteShownThere) {
     FakeHexView view;
     view.load(counting(32), 1);
-    view.handleKey('4', false, false, false);  // bytes 1.. now shown one cell later
+    view.handleKey('4', false, false, false);           // bytes 1.. now shown one cell later
     view.handleLeftDown(36 + 20 * 5, 0, false, false);  // the cell that shows byte 04
     EXPECT_EQ(view.cursor, 4);
     EXPECT_EQ(view.data, counting(32));
@@ -442,7 +438,7 @@ TEST(HexEditMouse, DragSelectsAndShiftClickExtends) {
     view.overwrite = 1;
     view.load(counting(256), 0);
     view.handleLeftDown(36 + 20 * 2, 5, false, false);  // byte 2
-    view.handleMotion(36 + 20 * 5, 5, true, false);    // to byte 5
+    view.handleMotion(36 + 20 * 5, 5, true, false);     // to byte 5
     EXPECT_TRUE(view.dragging);
     EXPECT_TRUE(view.selecting);
     EXPECT_EQ(view.selectionStart, 2);
@@ -480,8 +476,7 @@ TEST(HexEditMouse, DragBelowTheViewScrollsAndGrows) {
 TEST(HexEditClipboard, CopyFormat) {
     EXPECT_EQ(Logic::formatHexText("\x01\x02\x03", 3), "01 02 03");
     const std::string seventeen = counting(17);
-    EXPECT_EQ(Logic::formatHexText(seventeen.data(), 17),
-              "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F\r\n10");
+    EXPECT_EQ(Logic::formatHexText(seventeen.data(), 17), "00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F\r\n10");
     const std::string thirtyTwo = counting(32);
     const std::string text = Logic::formatHexText(thirtyTwo.data(), 32);
     EXPECT_EQ(text.substr(text.size() - 3), " 1F");  // nothing after the last pair

@@ -10,8 +10,7 @@
 namespace orvanta::kestrane::gui::tests {
 
 FakeLauncher::FakeLauncher()
-    : folder(std::filesystem::temp_directory_path() / ("kestrane-launcher-" + std::to_string(::getpid())))
-{
+    : folder(std::filesystem::temp_directory_path() / ("kestrane-launcher-" + std::to_string(::getpid()))) {
     std::filesystem::create_directories(folder);
     const std::filesystem::path script = folder / "xdg-open";
     {
@@ -24,24 +23,20 @@ FakeLauncher::FakeLauncher()
     ::setenv("PATH", (folder.string() + ":" + oldPath).c_str(), 1);
 }
 
-FakeLauncher::~FakeLauncher()
-{
+FakeLauncher::~FakeLauncher() {
     ::setenv("PATH", oldPath.c_str(), 1);
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
 }
 
-std::vector<std::string> FakeLauncher::opened(std::size_t expected) const
-{
+std::vector<std::string> FakeLauncher::opened(std::size_t expected) const {
     const std::filesystem::path record = folder / "opened";
     std::vector<std::string> paths;
     for (int k = 0; k < 200; ++k) {
         paths.clear();
         std::ifstream in(record);
-        for (std::string line; std::getline(in, line);)
-            paths.push_back(line);
-        if (paths.size() >= expected)
-            break;
+        for (std::string line; std::getline(in, line);) paths.push_back(line);
+        if (paths.size() >= expected) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return paths;

@@ -6,18 +6,15 @@ namespace orvanta::kestrane::gui::tests {
 
 namespace {
 
-std::string list(const std::vector<int>& values)
-{
+std::string list(const std::vector<int>& values) {
     std::string text;
-    for (int v : values)
-        text += (text.empty() ? "" : ",") + std::to_string(v);
+    for (int v : values) text += (text.empty() ? "" : ",") + std::to_string(v);
     return "[" + text + "]";
 }
 
 }  // namespace
 
-FakeModels::DeviceInfo FakeModels::adapter(int port, std::uint32_t uniqueId, const std::string& type)
-{
+FakeModels::DeviceInfo FakeModels::adapter(int port, std::uint32_t uniqueId, const std::string& type) {
     DeviceInfo info;
     info.port = static_cast<std::uint8_t>(port);
     info.typeName = type;
@@ -26,15 +23,13 @@ FakeModels::DeviceInfo FakeModels::adapter(int port, std::uint32_t uniqueId, con
     return info;
 }
 
-std::vector<std::string> FakeModels::takeRequests()
-{
+std::vector<std::string> FakeModels::takeRequests() {
     std::vector<std::string> taken;
     taken.swap(lines);
     return taken;
 }
 
-FakeModels::FakeModels(UserInterface& ui) : ui(ui)
-{
+FakeModels::FakeModels(UserInterface& ui) : ui(ui) {
     auto keep = [this](boost::signals2::connection c) { connections.emplace_back(c); };
     const auto s = [](auto v) { return std::to_string(v); };
 
@@ -42,8 +37,7 @@ FakeModels::FakeModels(UserInterface& ui) : ui(ui)
     keep(ui.sigFindAdapters.connect([this](std::shared_ptr<const DeviceInfo[]>* out) {
         record("findAdapters");
         std::shared_ptr<DeviceInfo[]> copy(new DeviceInfo[adapters.size()]);
-        for (std::size_t k = 0; k < adapters.size(); ++k)
-            copy[k] = adapters[k];
+        for (std::size_t k = 0; k < adapters.size(); ++k) copy[k] = adapters[k];
         found = copy;
         *out = found;
         return static_cast<int>(adapters.size());
@@ -59,8 +53,7 @@ FakeModels::FakeModels(UserInterface& ui) : ui(ui)
     keep(ui.sigGetRequiredLibraryVersion.connect([this](const std::string&) { return requiredLibraryVersion; }));
     keep(ui.sigConnectAdapters.connect([this](const std::vector<DeviceInfo>& chosen) {
         std::string serials;
-        for (const DeviceInfo& info : chosen)
-            serials += " " + info.serialNumber;
+        for (const DeviceInfo& info : chosen) serials += " " + info.serialNumber;
         record("connectAdapters" + serials);
         for (const DeviceInfo& info : chosen) {
             const int index = nextIndex++;
@@ -75,8 +68,7 @@ FakeModels::FakeModels(UserInterface& ui) : ui(ui)
     keep(ui.sigDisconnectAdapter.connect([this, s](int index) {
         record("disconnectAdapter " + s(index));
         auto found = connected.find(index);
-        if (found == connected.end())
-            return;
+        if (found == connected.end()) return;
         const DeviceInfo info = found->second;
         connected.erase(found);
         this->ui.onAdapterRemoved(&info, index);
@@ -85,23 +77,20 @@ FakeModels::FakeModels(UserInterface& ui) : ui(ui)
         record("disconnectAllAdapters");
         auto all = connected;
         connected.clear();
-        for (const auto& [index, info] : all)
-            this->ui.onAdapterRemoved(&info, index);
+        for (const auto& [index, info] : all) this->ui.onAdapterRemoved(&info, index);
     }));
     keep(ui.sigIsAdapterConnected.connect([this](int index) { return connected.count(index) > 0; }));
     keep(ui.sigReapplyBitrate.connect([this, s](int index) { record("reapplyBitrate " + s(index)); }));
     keep(ui.sigGetTargetPower.connect([this](int index) { return power[index]; }));
     keep(ui.sigSetTargetPower.connect([this, s](unsigned char on, int index) {
         record("setTargetPower " + s(on) + " " + s(index));
-        if (failTargetPower)
-            throw data::_::_Exception("target power failed", 2);
+        if (failTargetPower) throw data::_::_Exception("target power failed", 2);
         power[index] = on != 0;
         this->ui.onTargetPowerChanged(on, index);
     }));
     keep(ui.sigSetBitrate.connect([this, s](int kHz, int index) {
         record("setBitrate " + s(kHz) + " " + s(index));
-        if (!connected.count(index))
-            return -1;
+        if (!connected.count(index)) return -1;
         this->ui.onBitrateChanged(kHz, kHz, index);
         return kHz;
     }));
@@ -132,9 +121,8 @@ FakeModels::FakeModels(UserInterface& ui) : ui(ui)
         record("clearPart");
         this->ui.onPartCleared();
     }));
-    keep(ui.sigSetDataImage.connect([this, s](const std::string& image) {
-        record("setDataImage " + s(image.size()));
-    }));
+    keep(
+        ui.sigSetDataImage.connect([this, s](const std::string& image) { record("setDataImage " + s(image.size())); }));
     keep(ui.sigConfigureAdapter.connect([this, s](int index) {
         record("configureAdapter " + s(index));
         return configureResult;
@@ -158,8 +146,7 @@ FakeModels::FakeModels(UserInterface& ui) : ui(ui)
     keep(ui.sigGetMaxBitrate.connect([this] { return maxBitrate; }));
     keep(ui.sigGetTargetAddress.connect([this] { return targetAddress; }));
     keep(ui.sigGetPageSelectMask.connect([this](int* mask) {
-        if (capacity > 0)
-            *mask = pageSelectMask;
+        if (capacity > 0) *mask = pageSelectMask;
     }));
     keep(ui.sigSetTargetAddress.connect([this, s](int address) {
         record("setTargetAddress " + s(address));
@@ -172,9 +159,8 @@ FakeModels::FakeModels(UserInterface& ui) : ui(ui)
     keep(ui.sigRequestQuit.connect([this] { record("requestQuit"); }));
 
     // The user interface's own progress notifications, as the application wires them.
-    keep(ui.sigOperationBegin.connect([this](int adapter, DataProgramState state, int total) {
-        this->ui.onOperationBegin(adapter, state, total);
-    }));
+    keep(ui.sigOperationBegin.connect(
+        [this](int adapter, DataProgramState state, int total) { this->ui.onOperationBegin(adapter, state, total); }));
     keep(ui.sigOperationProgress.connect([this](int adapter, DataProgramState state, int total, int done) {
         this->ui.onOperationProgress(adapter, state, total, done);
     }));

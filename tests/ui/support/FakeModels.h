@@ -42,11 +42,11 @@ public:
     static DeviceInfo adapter(int port, std::uint32_t uniqueId, const std::string& type = "Velkin I2C/SPI");
 
     // Answers.
-    std::vector<DeviceInfo> adapters;     // the adapter search finds these
-    std::vector<FlashInfo> parts;         // the part database lists these
+    std::vector<DeviceInfo> adapters;       // the adapter search finds these
+    std::vector<FlashInfo> parts;           // the part database lists these
     UserInterface::ProgressLists progress;  // the workers' progress codes
-    std::map<int, DeviceInfo> connected;  // by adapter index; filled by connectAdapters
-    std::map<int, bool> power;            // target power by adapter index
+    std::map<int, DeviceInfo> connected;    // by adapter index; filled by connectAdapters
+    std::map<int, bool> power;              // target power by adapter index
     std::map<int, DataDeviceMode> busMode;
     unsigned short libraryVersion = 0x0500;
     unsigned short requiredLibraryVersion = 0x0500;

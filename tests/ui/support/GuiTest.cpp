@@ -12,8 +12,7 @@
 
 namespace orvanta::kestrane::gui::tests {
 
-void idle()
-{
+void idle() {
     // Several rounds: handling one event can queue the next.
     for (int round = 0; round < 5; ++round) {
         wxTheApp->ProcessPendingEvents();
@@ -23,8 +22,7 @@ void idle()
     }
 }
 
-void yieldFor(int milliseconds)
-{
+void yieldFor(int milliseconds) {
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
     do {
         idle();
@@ -33,19 +31,16 @@ void yieldFor(int milliseconds)
     idle();
 }
 
-void GuiTest::TearDown()
-{
+void GuiTest::TearDown() {
     // Destroy only schedules the deletion; idle() runs it.
     std::vector<wxWindow*> windows(wxTopLevelWindows.begin(), wxTopLevelWindows.end());
-    for (wxWindow* window : windows)
-        window->Destroy();
+    for (wxWindow* window : windows) window->Destroy();
     testFrame = nullptr;
     idle();
     EXPECT_TRUE(wxTopLevelWindows.empty()) << "a top-level window outlived its test";
 }
 
-wxFrame* GuiTest::frame()
-{
+wxFrame* GuiTest::frame() {
     if (!testFrame) {
         testFrame = new wxFrame(nullptr, wxID_ANY, "test", wxPoint(0, 0), wxSize(400, 300));
         testFrame->Show();
@@ -54,9 +49,6 @@ wxFrame* GuiTest::frame()
     return testFrame;
 }
 
-void GuiTest::screen(wxWindow* window, const std::string& name)
-{
-    saveScreen(window, name);
-}
+void GuiTest::screen(wxWindow* window, const std::string& name) { saveScreen(window, name); }
 
 }  // namespace orvanta::kestrane::gui::tests

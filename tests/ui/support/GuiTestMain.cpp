@@ -15,8 +15,7 @@
 namespace orvanta::kestrane::gui::tests {
 
 void failOnAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
-                  const wxString& message)
-{
+                  const wxString& message) {
     ADD_FAILURE_AT(file.utf8_str().data(), line)
         << "wx assertion \"" << condition.utf8_str().data() << "\" in " << function.utf8_str().data()
         << (message.empty() ? std::string() : ": " + std::string(message.utf8_str().data()));
@@ -24,8 +23,7 @@ void failOnAssert(const wxString& file, int line, const wxString& function, cons
 
 namespace {
 
-std::string currentExceptionText()
-{
+std::string currentExceptionText() {
     try {
         throw;
     } catch (const std::exception& e) {
@@ -37,34 +35,27 @@ std::string currentExceptionText()
 
 }  // namespace
 
-bool GuiTestApp::OnInit()
-{
+bool GuiTestApp::OnInit() {
     // No wxApp::OnInit: GoogleTest has taken the command line already.
     wxInitAllImageHandlers();
     return true;
 }
 
-bool GuiTestApp::OnExceptionInMainLoop()
-{
+bool GuiTestApp::OnExceptionInMainLoop() {
     ADD_FAILURE() << "exception escaped an event handler: " << currentExceptionText();
     return true;
 }
 
-void GuiTestApp::OnUnhandledException()
-{
-    ADD_FAILURE() << "unhandled exception: " << currentExceptionText();
-}
+void GuiTestApp::OnUnhandledException() { ADD_FAILURE() << "unhandled exception: " << currentExceptionText(); }
 
 GuiTestApp& guiTestApp() { return static_cast<GuiTestApp&>(*wxTheApp); }
 
 }  // namespace orvanta::kestrane::gui::tests
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     using orvanta::kestrane::gui::tests::GuiTestApp;
     testing::InitGoogleTest(&argc, argv);
-    if (GTEST_FLAG_GET(list_tests))
-        return RUN_ALL_TESTS();
+    if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
 
     wxApp::SetInstance(new GuiTestApp);
     int wxArgc = 1;

@@ -8,21 +8,18 @@ namespace orvanta::kestrane::gui::tests {
 
 ModalAnswers::ModalAnswers() { Register(); }
 
-ModalAnswers::~ModalAnswers()
-{
+ModalAnswers::~ModalAnswers() {
     Unregister();
     EXPECT_TRUE(answers.empty()) << answers.size() << " scripted dialog answer(s) never used";
 }
 
-void ModalAnswers::answer(int code)
-{
+void ModalAnswers::answer(int code) {
     answers.push_back([code](wxDialog&) { return code; });
 }
 
 void ModalAnswers::answer(Answer handler) { answers.push_back(std::move(handler)); }
 
-int ModalAnswers::Enter(wxDialog* dialog)
-{
+int ModalAnswers::Enter(wxDialog* dialog) {
     Shown seen;
     seen.title = dialog->GetTitle().utf8_string();
     seen.className = wxString(dialog->GetClassInfo()->GetClassName()).utf8_string();

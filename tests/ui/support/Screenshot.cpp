@@ -19,8 +19,7 @@ namespace orvanta::kestrane::gui::tests {
 
 namespace {
 
-void showAndPaint(wxWindow* window)
-{
+void showAndPaint(wxWindow* window) {
     wxWindow* top = wxGetTopLevelParent(window);
     top->Show();
     top->Raise();
@@ -31,21 +30,18 @@ void showAndPaint(wxWindow* window)
 }
 
 // One 8-bit colour channel of an X pixel (Xvfb's 24-bit screens and 8 bits a mask).
-unsigned char channel(unsigned long pixel, unsigned long mask)
-{
+unsigned char channel(unsigned long pixel, unsigned long mask) {
     return mask ? static_cast<unsigned char>((pixel & mask) >> __builtin_ctzl(mask)) : 0;
 }
 
 // The screen's own pixels of an area, read from the X server: unlike the
 // window's drawing context this holds what GTK draws itself (a frame's menu bar).
 // An empty image when the display cannot be read.
-wxImage grabScreenArea(const wxRect& area)
-{
+wxImage grabScreenArea(const wxRect& area) {
     Display* display = XOpenDisplay(nullptr);
-    if (!display)
-        return wxImage();
-    XImage* shot = XGetImage(display, DefaultRootWindow(display), area.x, area.y, area.width, area.height,
-                             AllPlanes, ZPixmap);
+    if (!display) return wxImage();
+    XImage* shot =
+        XGetImage(display, DefaultRootWindow(display), area.x, area.y, area.width, area.height, AllPlanes, ZPixmap);
     wxImage picture;
     if (shot) {
         picture.Create(area.width, area.height, false);
@@ -63,8 +59,7 @@ wxImage grabScreenArea(const wxRect& area)
 
 }  // namespace
 
-wxImage grabWindow(wxWindow* window)
-{
+wxImage grabWindow(wxWindow* window) {
     // Taken from the top-level window's own surface: a screen context on GTK 3
     // keeps giving the first picture it took.
     wxWindow* top = wxGetTopLevelParent(window);
@@ -79,17 +74,14 @@ wxImage grabWindow(wxWindow* window)
     return picture.ConvertToImage();
 }
 
-bool saveWindowPng(wxWindow* window, const std::string& path)
-{
+bool saveWindowPng(wxWindow* window, const std::string& path) {
     showAndPaint(window);
     wxImage picture = grabScreenArea(window->GetScreenRect());
-    if (!picture.IsOk())
-        picture = grabWindow(window);
+    if (!picture.IsOk()) picture = grabWindow(window);
     return picture.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
 }
 
-void saveScreen(wxWindow* window, const std::string& name)
-{
+void saveScreen(wxWindow* window, const std::string& name) {
     const char* folder = std::getenv("KESTRANE_SCREENS_DIR");
     if (!folder || !*folder) {
         showAndPaint(window);

@@ -29,8 +29,7 @@ public:
     void onTargetPowerChanged(unsigned char on, int adapter) override;
     void onOperationBegin(int adapter, DataProgramState state, int total) override;
     void onOperationProgress(int adapter, DataProgramState state, int total, int done) override;
-    void onOperationEnd(int adapter, DataProgramState state, int done, int total,
-                        DataFlashStatus status) override;
+    void onOperationEnd(int adapter, DataProgramState state, int done, int total, DataFlashStatus status) override;
     void onOperationsComplete(const StateResultMap& results, int total) override;
     void flushMessages(bool quiet) override;
 

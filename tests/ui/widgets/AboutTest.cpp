@@ -12,12 +12,12 @@ using ui::wx::_::_About;
 
 using AboutTest = GuiTest;
 
-TEST_F(AboutTest, FixedSizeBoxCentredOverItsParentClosedByOk)
-{
+TEST_F(AboutTest, FixedSizeBoxCentredOverItsParentClosedByOk) {
     frame()->SetSize(700, 600);
     modal.answer([&](wxDialog& dialog) {
         EXPECT_EQ(dialog.GetSize(), dialog.GetMinSize());
-        EXPECT_FALSE(dialog.HasFlag(wxRESIZE_BORDER) || dialog.HasFlag(wxMAXIMIZE_BOX) || dialog.HasFlag(wxMINIMIZE_BOX));
+        EXPECT_FALSE(dialog.HasFlag(wxRESIZE_BORDER) || dialog.HasFlag(wxMAXIMIZE_BOX) ||
+                     dialog.HasFlag(wxMINIMIZE_BOX));
         EXPECT_TRUE(dialog.HasExtraStyle(wxWS_EX_BLOCK_EVENTS));
         const wxPoint centre = dialog.GetRect().GetPosition() + dialog.GetSize() / 2;
         const wxPoint parentCentre = frame()->GetRect().GetPosition() + frame()->GetSize() / 2;
@@ -37,8 +37,7 @@ TEST_F(AboutTest, FixedSizeBoxCentredOverItsParentClosedByOk)
 
 using ScreensAbout = GuiTest;
 
-TEST_F(ScreensAbout, AboutBox)
-{
+TEST_F(ScreensAbout, AboutBox) {
     auto* about = new _About(frame(), _About::ID_ABOUT_DIALOG, "About Kestrane");
     about->Move(0, 0);
     screen(about, "about");

@@ -17,41 +17,35 @@ namespace {
 using ui::wx::_::_AdapterGauge;
 using ui::wx::_::_AdapterPanel;
 
-wxColour pixel(const wxImage& image, int x, int y)
-{
+wxColour pixel(const wxImage& image, int x, int y) {
     return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
 }
 
 // The colour at the symbol's bar: black when off, green when on.
-wxColour powerPicture(const _AdapterPanel& panel)
-{
+wxColour powerPicture(const _AdapterPanel& panel) {
     return pixel(panel.powerButton->GetBitmapLabel().ConvertToImage(), 6, 5);
 }
 
-void click(wxWindow* control, wxEventType type)
-{
+void click(wxWindow* control, wxEventType type) {
     wxCommandEvent event(type, control->GetId());
     event.SetEventObject(control);
-    if (type == wxEVT_CHECKBOX)
-        event.SetInt(0);
+    if (type == wxEVT_CHECKBOX) event.SetInt(0);
     control->GetEventHandler()->ProcessEvent(event);
 }
 
 class AdapterPanelTest : public GuiTest {
 protected:
-    _AdapterPanel* makePanel(int index = 0)
-    {
+    _AdapterPanel* makePanel(int index = 0) {
         auto* panel = new _AdapterPanel(frame(), index, "Velkin I2C/SPI", "OV0001-000002", &ui);
         idle();
         return panel;
     }
 
     TestUserInterface ui;
-    FakeModels models {ui};
+    FakeModels models{ui};
 };
 
-TEST_F(AdapterPanelTest, ANewPanelShowsItsAdapter)
-{
+TEST_F(AdapterPanelTest, ANewPanelShowsItsAdapter) {
     _AdapterPanel* panel = makePanel();
     EXPECT_EQ(panel->selectCheckBox->GetLabel(), "1");
     EXPECT_TRUE(panel->selectCheckBox->GetValue());
@@ -70,8 +64,7 @@ TEST_F(AdapterPanelTest, ANewPanelShowsItsAdapter)
     EXPECT_EQ(makePanel(9)->selectCheckBox->GetLabel(), "10");
 }
 
-TEST_F(AdapterPanelTest, EnablingFollowsTheOperationAndTheConfiguration)
-{
+TEST_F(AdapterPanelTest, EnablingFollowsTheOperationAndTheConfiguration) {
     // check box, gauge and power button / type and bit-rate texts / remove button
     struct Case {
         bool enabled;
@@ -108,8 +101,7 @@ TEST_F(AdapterPanelTest, EnablingFollowsTheOperationAndTheConfiguration)
     EXPECT_FALSE(panel->typeLabel->IsThisEnabled());
 }
 
-TEST_F(AdapterPanelTest, PowerButtonAsksAndThePictureFollowsTheReport)
-{
+TEST_F(AdapterPanelTest, PowerButtonAsksAndThePictureFollowsTheReport) {
     _AdapterPanel* panel = makePanel();
     click(panel->powerButton, wxEVT_BUTTON);
     EXPECT_TRUE(panel->powerOn);
@@ -125,8 +117,7 @@ TEST_F(AdapterPanelTest, PowerButtonAsksAndThePictureFollowsTheReport)
     EXPECT_EQ(powerPicture(*panel), wxColour(0x00, 0x66, 0x00));
 }
 
-TEST_F(AdapterPanelTest, CheckBoxAndRemoveButtonReachTheUserInterface)
-{
+TEST_F(AdapterPanelTest, CheckBoxAndRemoveButtonReachTheUserInterface) {
     models.adapters = {FakeModels::adapter(0, 1000002)};
     ui.sigConnectAdapters(models.adapters);
     ui.events.clear();
@@ -144,8 +135,7 @@ TEST_F(AdapterPanelTest, CheckBoxAndRemoveButtonReachTheUserInterface)
     EXPECT_EQ(frame()->GetChildren().size(), 0u);
 }
 
-TEST_F(AdapterPanelTest, RemoveButtonHoverFrameFollowsPointerAndFocus)
-{
+TEST_F(AdapterPanelTest, RemoveButtonHoverFrameFollowsPointerAndFocus) {
     _AdapterPanel* panel = makePanel();
     auto send = [&](wxEventType type) {
         if (type == wxEVT_SET_FOCUS || type == wxEVT_KILL_FOCUS) {
@@ -173,15 +163,19 @@ TEST_F(AdapterPanelTest, RemoveButtonHoverFrameFollowsPointerAndFocus)
     EXPECT_FALSE(panel->removeHover);
 }
 
-TEST(AdapterGaugeTest, PaintsOutlineBarAndRest)
-{
+TEST(AdapterGaugeTest, PaintsOutlineBarAndRest) {
     const wxColour grey(208, 208, 208);
     struct Case {
         int value, range, barEnd;  // barEnd: last bar column, 0 for none
     } cases[] = {
-        {0, 100, 0}, {50, 100, 74}, {100, 100, 148}, {1, 100, 1}, {7, 0, 0},
+        {0, 100, 0},
+        {50, 100, 74},
+        {100, 100, 148},
+        {1, 100, 1},
+        {7, 0, 0},
         // Out of range: drawn clamped.
-        {150, 100, 148}, {-5, 100, 0},
+        {150, 100, 148},
+        {-5, 100, 0},
     };
     _AdapterGauge gauge;
     for (const Case& c : cases) {
@@ -212,8 +206,7 @@ TEST(AdapterGaugeTest, PaintsOutlineBarAndRest)
     }
 }
 
-TEST(AdapterGaugeTest, TextIsCentredInItsColour)
-{
+TEST(AdapterGaugeTest, TextIsCentredInItsColour) {
     _AdapterGauge gauge;
     gauge.label = "50%";
     gauge.labelColour = *wxRED;
@@ -239,8 +232,7 @@ TEST(AdapterGaugeTest, TextIsCentredInItsColour)
 // Pictures for scripts/screens: the panel in its states, the gauge at 0, 50 and 100 %.
 class ScreensAdapterPanel : public AdapterPanelTest {
 protected:
-    _AdapterPanel* shown()
-    {
+    _AdapterPanel* shown() {
         _AdapterPanel* panel = makePanel();
         auto* column = new wxBoxSizer(wxVERTICAL);
         column->Add(panel, 0, wxALL, 10);
@@ -251,8 +243,7 @@ protected:
     }
 };
 
-TEST_F(ScreensAdapterPanel, States)
-{
+TEST_F(ScreensAdapterPanel, States) {
     struct State {
         const char* name;
         bool connected, enabled, power;
@@ -279,8 +270,7 @@ TEST_F(ScreensAdapterPanel, States)
     screen(panel, "adapter-panel-remove-hover");
 }
 
-TEST_F(ScreensAdapterPanel, Gauge)
-{
+TEST_F(ScreensAdapterPanel, Gauge) {
     for (int value : {0, 50, 100}) {
         _AdapterPanel* panel = shown();
         panel->setConnected(true);

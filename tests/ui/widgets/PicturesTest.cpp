@@ -25,29 +25,52 @@ struct Picture {
 
 // Every picture the windows ask for by name, at its size.
 const Picture pictures[] = {
-    {"removeButton", 12, 12}, {"removeButtonDisabled", 12, 12}, {"powerButtonOn", 12, 12},
-    {"powerButtonOnDisabled", 12, 12}, {"powerButtonOff", 12, 12}, {"powerButtonOffDisabled", 12, 12},
-    {"gaugeBar", 1, 20}, {"splash.xpm", 300, 200}, {"orvanta.xpm", 146, 32},
-    {"ovlogo16", 16, 16}, {"ovlogo32", 32, 32}, {"ovlogo48", 48, 48},
-    {"log_info", 16, 16}, {"log_warning", 16, 16}, {"log_error", 16, 16},
-    {"tool_select_on.xpm", 32, 32}, {"tool_select_off.xpm", 32, 32},
-    {"tool_read_on.xpm", 32, 32}, {"tool_read_off.xpm", 32, 32},
-    {"tool_progverify_on.xpm", 32, 32}, {"tool_progverify_off.xpm", 32, 32},
-    {"tool_program_on.xpm", 32, 32}, {"tool_program_off.xpm", 32, 32},
-    {"tool_prognoerase_on.xpm", 32, 32}, {"tool_prognoerase_off.xpm", 32, 32},
-    {"tool_verify_on.xpm", 32, 32}, {"tool_verify_off.xpm", 32, 32},
-    {"tool_erase_on.xpm", 32, 32}, {"tool_erase_off.xpm", 32, 32},
-    {"tool_abort_on.xpm", 32, 32}, {"tool_abort_off.xpm", 32, 32},
-    {"rate_enter_on.xpm", 12, 12}, {"rate_enter_off.xpm", 12, 12},
-    {"rate_reset_on.xpm", 12, 12}, {"rate_reset_off.xpm", 12, 12},
-    {"select_all_on.xpm", 12, 12}, {"select_all_off.xpm", 12, 12},
-    {"select_none_on.xpm", 12, 12}, {"select_none_off.xpm", 12, 12},
-    {"power_green_on.xpm", 12, 12}, {"power_green_off.xpm", 12, 12},
-    {"power_black_on.xpm", 12, 12}, {"power_black_off.xpm", 12, 12},
+    {"removeButton", 12, 12},
+    {"removeButtonDisabled", 12, 12},
+    {"powerButtonOn", 12, 12},
+    {"powerButtonOnDisabled", 12, 12},
+    {"powerButtonOff", 12, 12},
+    {"powerButtonOffDisabled", 12, 12},
+    {"gaugeBar", 1, 20},
+    {"splash.xpm", 300, 200},
+    {"orvanta.xpm", 146, 32},
+    {"ovlogo16", 16, 16},
+    {"ovlogo32", 32, 32},
+    {"ovlogo48", 48, 48},
+    {"log_info", 16, 16},
+    {"log_warning", 16, 16},
+    {"log_error", 16, 16},
+    {"tool_select_on.xpm", 32, 32},
+    {"tool_select_off.xpm", 32, 32},
+    {"tool_read_on.xpm", 32, 32},
+    {"tool_read_off.xpm", 32, 32},
+    {"tool_progverify_on.xpm", 32, 32},
+    {"tool_progverify_off.xpm", 32, 32},
+    {"tool_program_on.xpm", 32, 32},
+    {"tool_program_off.xpm", 32, 32},
+    {"tool_prognoerase_on.xpm", 32, 32},
+    {"tool_prognoerase_off.xpm", 32, 32},
+    {"tool_verify_on.xpm", 32, 32},
+    {"tool_verify_off.xpm", 32, 32},
+    {"tool_erase_on.xpm", 32, 32},
+    {"tool_erase_off.xpm", 32, 32},
+    {"tool_abort_on.xpm", 32, 32},
+    {"tool_abort_off.xpm", 32, 32},
+    {"rate_enter_on.xpm", 12, 12},
+    {"rate_enter_off.xpm", 12, 12},
+    {"rate_reset_on.xpm", 12, 12},
+    {"rate_reset_off.xpm", 12, 12},
+    {"select_all_on.xpm", 12, 12},
+    {"select_all_off.xpm", 12, 12},
+    {"select_none_on.xpm", 12, 12},
+    {"select_none_off.xpm", 12, 12},
+    {"power_green_on.xpm", 12, 12},
+    {"power_green_off.xpm", 12, 12},
+    {"power_black_on.xpm", 12, 12},
+    {"power_black_off.xpm", 12, 12},
 };
 
-TEST(PicturesTest, EveryNameResolvesAtItsSize)
-{
+TEST(PicturesTest, EveryNameResolvesAtItsSize) {
     std::set<std::string> expected;
     for (const Picture& p : pictures) {
         const wxBitmap bitmap = w::embeddedBitmap(p.name);
@@ -60,8 +83,7 @@ TEST(PicturesTest, EveryNameResolvesAtItsSize)
     EXPECT_FALSE(w::embeddedBitmap("splash").IsOk());
 }
 
-TEST(PicturesTest, EachWindowAnswersForItsOwnNamesOnly)
-{
+TEST(PicturesTest, EachWindowAnswersForItsOwnNamesOnly) {
     EXPECT_TRUE(w::_AdapterPanel::getBitmapResource("powerButtonOn").IsOk());
     EXPECT_FALSE(w::_AdapterPanel::getBitmapResource("splash.xpm").IsOk());
     EXPECT_FALSE(w::_AdapterPanel::getIconResource("removeButton").IsOk());
@@ -69,15 +91,14 @@ TEST(PicturesTest, EachWindowAnswersForItsOwnNamesOnly)
     EXPECT_FALSE(w::_About::getBitmapResource("removeButton").IsOk());
 }
 
-TEST(PicturesTest, PanelPicturesUseTheirColoursOnATransparentGround)
-{
+TEST(PicturesTest, PanelPicturesUseTheirColoursOnATransparentGround) {
     struct Case {
         const char* name;
         unsigned char r, g, b;
     } cases[] = {
-        {"removeButton", 0xCE, 0x00, 0x00}, {"removeButtonDisabled", 0xA0, 0xA0, 0xA0},
+        {"removeButton", 0xCE, 0x00, 0x00},  {"removeButtonDisabled", 0xA0, 0xA0, 0xA0},
         {"powerButtonOn", 0x00, 0x66, 0x00}, {"powerButtonOnDisabled", 0x4C, 0x94, 0x4C},
-        {"powerButtonOff", 0, 0, 0}, {"powerButtonOffDisabled", 0x4C, 0x4C, 0x4C},
+        {"powerButtonOff", 0, 0, 0},         {"powerButtonOffDisabled", 0x4C, 0x4C, 0x4C},
     };
     for (const Case& c : cases) {
         const wxImage image = w::embeddedBitmap(c.name).ConvertToImage();
@@ -94,8 +115,7 @@ TEST(PicturesTest, PanelPicturesUseTheirColoursOnATransparentGround)
 
 using IconTest = GuiTest;
 
-TEST_F(IconTest, TheProgramIconComesInThreeSizes)
-{
+TEST_F(IconTest, TheProgramIconComesInThreeSizes) {
     w::setAppIcon(frame());
     const wxIconBundle icons = frame()->GetIcons();
     ASSERT_EQ(icons.GetIconCount(), 3u);
@@ -105,14 +125,12 @@ TEST_F(IconTest, TheProgramIconComesInThreeSizes)
 
 using ScreensPictures = GuiTest;
 
-TEST_F(ScreensPictures, AllPictures)
-{
+TEST_F(ScreensPictures, AllPictures) {
     wxFrame* window = frame();
     window->SetBackgroundColour(wxColour(236, 236, 236));
     auto* grid = new wxFlexGridSizer(8, 6, 6);
     for (const Picture& p : pictures) {
-        if (p.width >= 146)
-            continue;
+        if (p.width >= 146) continue;
         grid->Add(new wxStaticBitmap(window, wxID_ANY, w::embeddedBitmap(p.name)), 0, wxALIGN_CENTER);
     }
     auto* column = new wxBoxSizer(wxVERTICAL);

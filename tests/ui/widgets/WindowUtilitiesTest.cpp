@@ -16,16 +16,13 @@ namespace {
 namespace w = ui::wx::_;
 
 // Every character 10 pixels wide: a limit of 100 holds ten characters.
-std::vector<int> tenPixelsEach(const wxString& text)
-{
+std::vector<int> tenPixelsEach(const wxString& text) {
     std::vector<int> widths;
-    for (std::size_t k = 0; k < text.length(); ++k)
-        widths.push_back(static_cast<int>(k + 1) * 10);
+    for (std::size_t k = 0; k < text.length(); ++k) widths.push_back(static_cast<int>(k + 1) * 10);
     return widths;
 }
 
-TEST(WrapMessageTest, BreaksAfterBlanksAndKeepsLongWordsWhole)
-{
+TEST(WrapMessageTest, BreaksAfterBlanksAndKeepsLongWordsWhole) {
     struct Case {
         const char* text;
         const char* wrapped;
@@ -54,8 +51,7 @@ TEST(WrapMessageTest, BreaksAfterBlanksAndKeepsLongWordsWhole)
 
 using MessageBoxTest = GuiTest;
 
-TEST_F(MessageBoxTest, EachBoxHasItsCaptionAndButtonsAndReturnsTheAnswer)
-{
+TEST_F(MessageBoxTest, EachBoxHasItsCaptionAndButtonsAndReturnsTheAnswer) {
     modal.answer(wxID_CANCEL);
     modal.answer(wxID_NO);
     modal.answer(wxID_CANCEL);
@@ -83,8 +79,7 @@ TEST_F(MessageBoxTest, EachBoxHasItsCaptionAndButtonsAndReturnsTheAnswer)
     EXPECT_TRUE(shown[4].style & wxICON_EXCLAMATION);
 }
 
-TEST_F(MessageBoxTest, LongTextsAreWrappedWithCarriageReturnLineFeeds)
-{
+TEST_F(MessageBoxTest, LongTextsAreWrappedWithCarriageReturnLineFeeds) {
     modal.answer(wxID_OK);
     const std::string sentence =
         "The adapter did not answer while the part was being programmed, so the data on the part is "
@@ -95,15 +90,13 @@ TEST_F(MessageBoxTest, LongTextsAreWrappedWithCarriageReturnLineFeeds)
     EXPECT_EQ(message.substr(message.size() - 2), "\r\n");
     std::string joined;
     for (char c : message)
-        if (c != '\r' && c != '\n')
-            joined += c;
+        if (c != '\r' && c != '\n') joined += c;
     EXPECT_EQ(joined + "\n", sentence);
 }
 
 using CentreTest = GuiTest;
 
-TEST_F(CentreTest, CentresOnTheDisplayUnderThePointer)
-{
+TEST_F(CentreTest, CentresOnTheDisplayUnderThePointer) {
     wxFrame* window = frame();
     window->SetSize(301, 201);
     w::centreOnPointerDisplay(window);
@@ -114,16 +107,14 @@ TEST_F(CentreTest, CentresOnTheDisplayUnderThePointer)
 
 class ListTest : public GuiTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         list = new wxListCtrl(frame(), wxID_ANY, wxPoint(0, 0), wxSize(300, 200), wxLC_REPORT);
         for (int column = 0; column < 3; ++column)
             w::insertListColumn(list, column, wxString::Format("C%d", column), wxLIST_FORMAT_LEFT);
         idle();
     }
 
-    int textWidth(const char* text)
-    {
+    int textWidth(const char* text) {
         wxClientDC dc(list);
         dc.SetFont(list->GetFont());
         return dc.GetTextExtent(text).GetWidth();
@@ -136,8 +127,7 @@ protected:
     wxListCtrl* list = nullptr;
 };
 
-TEST_F(ListTest, ColumnsTakeTheirSampleWidthsAndTheLastFillsTheList)
-{
+TEST_F(ListTest, ColumnsTakeTheirSampleWidthsAndTheLastFillsTheList) {
     EXPECT_EQ(list->GetColumnWidth(1), 50);
     w::setListColumnWidths(list, {"Index", "-IN-USE-", "OV5555-555555"});
     EXPECT_EQ(list->GetColumnWidth(0), textWidth("Index"));
@@ -151,8 +141,7 @@ TEST_F(ListTest, ColumnsTakeTheirSampleWidthsAndTheLastFillsTheList)
     w::setListColumnWidths(nullptr, {"x"});
 }
 
-TEST_F(ListTest, SizeEventsResizeOnce200MillisecondsAfterTheLast)
-{
+TEST_F(ListTest, SizeEventsResizeOnce200MillisecondsAfterTheLast) {
     auto* handler = w::attachListResizeHandler(list, true);
     ASSERT_NE(handler, nullptr);
     for (int width : {320, 360, 420}) {
@@ -169,8 +158,7 @@ TEST_F(ListTest, SizeEventsResizeOnce200MillisecondsAfterTheLast)
     EXPECT_EQ(othersWidth() + last(), clientWidth());
 }
 
-TEST_F(ListTest, ItemChangesResizeAtOnceAndTheLastColumnKeepsItsContentWidth)
-{
+TEST_F(ListTest, ItemChangesResizeAtOnceAndTheLastColumnKeepsItsContentWidth) {
     w::attachListResizeHandler(list, true);
     list->InsertItem(0, "row");
     EXPECT_EQ(othersWidth() + last(), clientWidth());
@@ -194,8 +182,7 @@ TEST_F(ListTest, ItemChangesResizeAtOnceAndTheLastColumnKeepsItsContentWidth)
     EXPECT_EQ(othersWidth() + last(), clientWidth());
 }
 
-TEST_F(ListTest, DestroyingTheListTakesItsHandlerAlong)
-{
+TEST_F(ListTest, DestroyingTheListTakesItsHandlerAlong) {
     w::attachListResizeHandler(list, true);
     list->InsertItem(0, "row");
     wxSizeEvent size(wxSize(200, 100), list->GetId());

@@ -26,21 +26,16 @@ wxFont smallFont() { return wxFont(8, wxFONTFAMILY_SWISS, wxFONTSTYLE_NORMAL, wx
 
 wxIMPLEMENT_DYNAMIC_CLASS(_Connect, wxDialog);
 
-wxBEGIN_EVENT_TABLE(_Connect, wxDialog)
-    EVT_CLOSE(_Connect::onClose)
-    EVT_IDLE(_Connect::onIdle)
+wxBEGIN_EVENT_TABLE(_Connect, wxDialog) EVT_CLOSE(_Connect::onClose) EVT_IDLE(_Connect::onIdle)
     EVT_LIST_ITEM_SELECTED(ID_CONNECT_ADAPTER_LIST, _Connect::onAdapterSelected)
-    EVT_LIST_ITEM_ACTIVATED(ID_CONNECT_ADAPTER_LIST, _Connect::onAdapterActivated)
-    EVT_BUTTON(wxID_OPEN, _Connect::onAdd)
-    EVT_BUTTON(wxID_REFRESH, _Connect::onRefresh)
-    EVT_BUTTON(wxID_CANCEL, _Connect::onCancel)
-wxEND_EVENT_TABLE()
+        EVT_LIST_ITEM_ACTIVATED(ID_CONNECT_ADAPTER_LIST, _Connect::onAdapterActivated)
+            EVT_BUTTON(wxID_OPEN, _Connect::onAdd) EVT_BUTTON(wxID_REFRESH, _Connect::onRefresh)
+                EVT_BUTTON(wxID_CANCEL, _Connect::onCancel) wxEND_EVENT_TABLE()
 
-_Connect::_Connect() = default;
+                    _Connect::_Connect() = default;
 
 _Connect::_Connect(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& position,
-                   const wxSize& size, long style)
-{
+                   const wxSize& size, long style) {
     create(parent, id, caption, position, size, style);
     refreshing = false;
     closeRequested = false;
@@ -48,8 +43,7 @@ _Connect::_Connect(wxWindow* parent, wxWindowID id, const wxString& caption, con
 }
 
 bool _Connect::create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& position,
-                      const wxSize& size, long style)
-{
+                      const wxSize& size, long style) {
     velkinHeaderLabel = velkinLibraryLabel = tamselHeaderLabel = tamselLibraryLabel = nullptr;
     adapterList = nullptr;
     addButton = refreshButton = cancelButton = nullptr;
@@ -62,8 +56,7 @@ bool _Connect::create(wxWindow* parent, wxWindowID id, const wxString& caption, 
     return true;
 }
 
-void _Connect::createControls()
-{
+void _Connect::createControls() {
     auto* top = new wxBoxSizer(wxVERTICAL);
     SetSizer(top);
     top->Add(new wxStaticText(this, wxID_STATIC, _("Select Programming Adapters:")), 0, wxALL, 5);
@@ -111,19 +104,16 @@ void _Connect::createControls()
     const char* headings[] = {"Port", "Type", "FW", "HW", "Serial Number"};
     for (long column = 0; column < 5; ++column)
         insertListColumn(adapterList, column, _(headings[column]), wxLIST_FORMAT_LEFT);
-    setListColumnWidths(adapterList,
-                        {"--Port--", "-Velkin I2C/SPI-", "-IN-USE-", "-IN-USE-", "-OVMMMM-MMMMMM----"});
+    setListColumnWidths(adapterList, {"--Port--", "-Velkin I2C/SPI-", "-IN-USE-", "-IN-USE-", "-OVMMMM-MMMMMM----"});
     attachListResizeHandler(adapterList, true);
 }
 
-void _Connect::showLibraryVersions()
-{
+void _Connect::showLibraryVersions() {
     showLibraryVersion("Velkin", velkinHeaderLabel, velkinLibraryLabel);
     showLibraryVersion("Tamsel", tamselHeaderLabel, tamselLibraryLabel);
 }
 
-void _Connect::showLibraryVersion(const char* family, wxStaticText* header, wxStaticText* library)
-{
+void _Connect::showLibraryVersion(const char* family, wxStaticText* header, wxStaticText* library) {
     header->SetLabel(versionText(gui->sigGetRequiredLibraryVersion(family)));
     try {
         library->SetLabel(versionText(gui->sigGetLibraryVersion(family)));
@@ -136,7 +126,8 @@ void _Connect::showLibraryVersion(const char* family, wxStaticText* header, wxSt
             // so that case gets its own advice.
             const std::string text =
                 error.message == "unable to load library"
-                    ? std::string("The ") + family + " library is missing or is not compatible with Kestrane."
+                    ? std::string("The ") + family +
+                          " library is missing or is not compatible with Kestrane."
                           "  Please revert to the original version of the library shipped with Kestrane"
                     : std::string(family) + " Library: " + error.message;
             showErrorBox(IsShown() ? this : GetParent(), "%s", text + ".");
@@ -145,16 +136,13 @@ void _Connect::showLibraryVersion(const char* family, wxStaticText* header, wxSt
     Layout();
 }
 
-bool _Connect::isSelectable(long row) const
-{
-    if (row < 0 || row >= adapterCount)
-        return false;
+bool _Connect::isSelectable(long row) const {
+    if (row < 0 || row >= adapterCount) return false;
     const DeviceInfo& info = adapters[row];
     return !info.inUse && info.status != 1;
 }
 
-void _Connect::refreshAdapterList()
-{
+void _Connect::refreshAdapterList() {
     refreshing = true;
     wxBeginBusyCursor();
     // A failing refresh must not leave the dialog stuck: with `refreshing` set
@@ -198,8 +186,7 @@ void _Connect::refreshAdapterList()
             }
             // Paints the row and lets the user scroll, select or close meanwhile.
             wxTheApp->Yield(true);
-            if (closeRequested)
-                break;
+            if (closeRequested) break;
         }
         if (!closeRequested) {
             addButton->Enable(usable != 0);
@@ -211,34 +198,28 @@ void _Connect::refreshAdapterList()
         cancelButton->Enable();
         wxEndBusyCursor();
         refreshing = false;
-        if (closeRequested)
-            EndModal(-1);
+        if (closeRequested) EndModal(-1);
         throw;
     }
     wxEndBusyCursor();
     refreshing = false;
-    if (closeRequested)
-        EndModal(-1);
+    if (closeRequested) EndModal(-1);
 }
 
-void _Connect::addSelectedAdapters()
-{
+void _Connect::addSelectedAdapters() {
     selectedAdapters.clear();
     wxBusyCursor busy;
     for (long row = adapterList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED); row != -1;
          row = adapterList->GetNextItem(row, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)) {
-        if (row < adapterCount && !adapters[row].inUse)
-            selectedAdapters.push_back(adapters[row]);
+        if (row < adapterCount && !adapters[row].inUse) selectedAdapters.push_back(adapters[row]);
     }
     EndModal(wxID_OK);
 }
 
-bool _Connect::Show(bool show)
-{
+bool _Connect::Show(bool show) {
     // Only showing arms the first refresh: the end of the modal loop hides
     // the dialog, and a refresh then would run on a dialog that has ended.
-    if (show)
-        refreshCountdown = 1;
+    if (show) refreshCountdown = 1;
     return wxDialog::Show(show);
 }
 
@@ -246,8 +227,7 @@ wxBitmap _Connect::getBitmapResource(const wxString&) { return wxNullBitmap; }
 
 wxIcon _Connect::getIconResource(const wxString&) { return wxNullIcon; }
 
-void _Connect::onClose(wxCloseEvent& event)
-{
+void _Connect::onClose(wxCloseEvent& event) {
     closeRequested = true;
     if (refreshing) {
         event.Veto();
@@ -259,8 +239,7 @@ void _Connect::onClose(wxCloseEvent& event)
     EndModal(-1);
 }
 
-void _Connect::onIdle(wxIdleEvent& event)
-{
+void _Connect::onIdle(wxIdleEvent& event) {
     if (refreshCountdown != 0) {
         refreshCountdown = 0;
         refreshAdapterList();
@@ -268,15 +247,12 @@ void _Connect::onIdle(wxIdleEvent& event)
     event.Skip();
 }
 
-void _Connect::onAdapterSelected(wxListEvent& event)
-{
+void _Connect::onAdapterSelected(wxListEvent& event) {
     const long row = event.GetIndex();
-    if (!isSelectable(row))
-        adapterList->SetItemState(row, 0, wxLIST_STATE_SELECTED);
+    if (!isSelectable(row)) adapterList->SetItemState(row, 0, wxLIST_STATE_SELECTED);
 }
 
-void _Connect::onAdapterActivated(wxListEvent& event)
-{
+void _Connect::onAdapterActivated(wxListEvent& event) {
     const long row = event.GetIndex();
     if (refreshing || row < 0 || row >= adapterCount || adapters[row].inUse) {
         event.Skip();
@@ -287,8 +263,7 @@ void _Connect::onAdapterActivated(wxListEvent& event)
 
 void _Connect::onAdd(wxCommandEvent&) { addSelectedAdapters(); }
 
-void _Connect::onRefresh(wxCommandEvent&)
-{
+void _Connect::onRefresh(wxCommandEvent&) {
     try {
         refreshAdapterList();
     } catch (const _Exception&) {

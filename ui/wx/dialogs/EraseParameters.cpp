@@ -30,23 +30,20 @@ wxIMPLEMENT_DYNAMIC_CLASS(_EraseParameters, wxDialog);
 
 wxBEGIN_EVENT_TABLE(_EraseParameters, wxDialog)
     EVT_RADIOBUTTON(ID_ERASE_ENTIRE_DEVICE, _EraseParameters::onEntireDevice)
-    EVT_RADIOBUTTON(ID_ERASE_ADDRESS_RANGE, _EraseParameters::onAddressRange)
-    EVT_TEXT_ENTER(ID_ERASE_START, _EraseParameters::onStartEnter)
-    EVT_TEXT_ENTER(ID_ERASE_LENGTH, _EraseParameters::onLengthEnter)
-    EVT_BUTTON(wxID_OK, _EraseParameters::onOk)
-wxEND_EVENT_TABLE()
+        EVT_RADIOBUTTON(ID_ERASE_ADDRESS_RANGE, _EraseParameters::onAddressRange)
+            EVT_TEXT_ENTER(ID_ERASE_START, _EraseParameters::onStartEnter)
+                EVT_TEXT_ENTER(ID_ERASE_LENGTH, _EraseParameters::onLengthEnter)
+                    EVT_BUTTON(wxID_OK, _EraseParameters::onOk) wxEND_EVENT_TABLE()
 
-_EraseParameters::_EraseParameters() = default;
+                        _EraseParameters::_EraseParameters() = default;
 
-_EraseParameters::_EraseParameters(wxWindow* parent, wxWindowID id, const wxString& caption,
-                                   const wxPoint& position, const wxSize& size, long style)
-{
+_EraseParameters::_EraseParameters(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& position,
+                                   const wxSize& size, long style) {
     create(parent, id, caption, position, size, style);
 }
 
 bool _EraseParameters::create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& position,
-                              const wxSize& size, long style)
-{
+                              const wxSize& size, long style) {
     entireDeviceRadio = addressRangeRadio = nullptr;
     startField = lengthField = nullptr;
     SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
@@ -57,8 +54,7 @@ bool _EraseParameters::create(wxWindow* parent, wxWindowID id, const wxString& c
     return true;
 }
 
-void _EraseParameters::createControls()
-{
+void _EraseParameters::createControls() {
     auto* top = new wxBoxSizer(wxVERTICAL);
     SetSizer(top);
     auto* heading = new wxStaticText(this, wxID_STATIC, _("Select the extent to erase:"));
@@ -76,18 +72,16 @@ void _EraseParameters::createControls()
 
     addressRangeRadio = new wxRadioButton(this, ID_ERASE_ADDRESS_RANGE, _("&Address Range:"));
     grid->Add(addressRangeRadio, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
-    grid->Add(new wxStaticText(this, wxID_STATIC, _("Start")), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxALL,
-              5);
-    startField = new wxTextCtrl(this, ID_ERASE_START, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                wxTE_PROCESS_ENTER);
+    grid->Add(new wxStaticText(this, wxID_STATIC, _("Start")), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    startField =
+        new wxTextCtrl(this, ID_ERASE_START, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
     startField->Disable();
     grid->Add(startField, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 
     grid->Add(5, 5);
-    grid->Add(new wxStaticText(this, wxID_STATIC, _("Length")), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxALL,
-              5);
-    lengthField = new wxTextCtrl(this, ID_ERASE_LENGTH, wxEmptyString, wxDefaultPosition, wxDefaultSize,
-                                 wxTE_PROCESS_ENTER);
+    grid->Add(new wxStaticText(this, wxID_STATIC, _("Length")), 0, wxALIGN_RIGHT | wxALIGN_CENTER_VERTICAL | wxALL, 5);
+    lengthField =
+        new wxTextCtrl(this, ID_ERASE_LENGTH, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxTE_PROCESS_ENTER);
     lengthField->Disable();
     grid->Add(lengthField, 0, wxALIGN_CENTER_VERTICAL | wxALL, 5);
 
@@ -99,8 +93,7 @@ void _EraseParameters::createControls()
     ok->SetDefault();
 }
 
-void _EraseParameters::setDeviceRange(int firstAddress, int end)
-{
+void _EraseParameters::setDeviceRange(int firstAddress, int end) {
     minStart = firstAddress;
     // In 64 bits: an end of INT_MIN must not wrap round to the top.
     maxStart = static_cast<int>(std::max<std::int64_t>(std::int64_t{end} - 1, INT_MIN));
@@ -111,30 +104,23 @@ void _EraseParameters::setDeviceRange(int firstAddress, int end)
 
 int _EraseParameters::getStart() const { return entireDeviceRadio->GetValue() ? minStart : parseField(startField); }
 
-int _EraseParameters::getEnd() const
-{
-    if (entireDeviceRadio->GetValue())
-        return endAddress;
+int _EraseParameters::getEnd() const {
+    if (entireDeviceRadio->GetValue()) return endAddress;
     // A validated range ends at endAddress at most, so the sum fits.
     return static_cast<int>(std::int64_t{parseField(startField)} + parseField(lengthField));
 }
 
-int _EraseParameters::parseField(const wxTextCtrl* field)
-{
+int _EraseParameters::parseField(const wxTextCtrl* field) {
     const std::string text = field->GetValue().utf8_string();
-    if (text.empty())
-        return -1;
+    if (text.empty()) return -1;
     char* end = nullptr;
     const long long value = std::strtoll(text.c_str(), &end, 0);
-    if (end == text.c_str() || *end != '\0')
-        return -1;
-    if (value < 0)
-        return -1;
+    if (end == text.c_str() || *end != '\0') return -1;
+    if (value < 0) return -1;
     return value > INT_MAX ? INT_MAX : static_cast<int>(value);
 }
 
-void _EraseParameters::setFieldNumber(wxTextCtrl* field, int number)
-{
+void _EraseParameters::setFieldNumber(wxTextCtrl* field, int number) {
     field->ChangeValue(wxString::Format("%d", number));
 }
 
@@ -142,8 +128,7 @@ wxBitmap _EraseParameters::getBitmapResource(const wxString&) { return wxNullBit
 
 wxIcon _EraseParameters::getIconResource(const wxString&) { return wxNullIcon; }
 
-void _EraseParameters::validate()
-{
+void _EraseParameters::validate() {
     const bool entire = entireDeviceRadio->GetValue();
     if (!entire) {
         const int start = parseField(startField);
@@ -178,18 +163,15 @@ void _EraseParameters::validate()
     }
     const std::int64_t start = entire ? minStart : parseField(startField);
     const std::int64_t end = entire ? std::int64_t{endAddress} : start + parseField(lengthField);
-    if (start > end)
-        fail("Start address can't be greater than end address.");
+    if (start > end) fail("Start address can't be greater than end address.");
 }
 
-void _EraseParameters::onEntireDevice(wxCommandEvent&)
-{
+void _EraseParameters::onEntireDevice(wxCommandEvent&) {
     startField->Disable();
     lengthField->Disable();
 }
 
-void _EraseParameters::onAddressRange(wxCommandEvent&)
-{
+void _EraseParameters::onAddressRange(wxCommandEvent&) {
     startField->Enable();
     lengthField->Enable();
 }
@@ -198,8 +180,7 @@ void _EraseParameters::onStartEnter(wxCommandEvent& event) { onOk(event); }
 
 void _EraseParameters::onLengthEnter(wxCommandEvent& event) { onOk(event); }
 
-void _EraseParameters::onOk(wxCommandEvent&)
-{
+void _EraseParameters::onOk(wxCommandEvent&) {
     try {
         validate();
     } catch (const _Exception& error) {

@@ -19,24 +19,20 @@ wxString versionText(std::uint16_t version) { return wxString::FromUTF8(data::_:
 
 wxIMPLEMENT_DYNAMIC_CLASS(_SingleSelect, wxDialog);
 
-wxBEGIN_EVENT_TABLE(_SingleSelect, wxDialog)
-    EVT_CLOSE(_SingleSelect::onClose)
+wxBEGIN_EVENT_TABLE(_SingleSelect, wxDialog) EVT_CLOSE(_SingleSelect::onClose)
     EVT_LIST_ITEM_ACTIVATED(ID_SINGLE_SELECT_LIST, _SingleSelect::onItemActivated)
-    EVT_BUTTON(ID_SINGLE_SELECT_OK, _SingleSelect::onOk)
-    EVT_BUTTON(ID_SINGLE_SELECT_CANCEL, _SingleSelect::onCancel)
-wxEND_EVENT_TABLE()
+        EVT_BUTTON(ID_SINGLE_SELECT_OK, _SingleSelect::onOk)
+            EVT_BUTTON(ID_SINGLE_SELECT_CANCEL, _SingleSelect::onCancel) wxEND_EVENT_TABLE()
 
-_SingleSelect::_SingleSelect() = default;
+                _SingleSelect::_SingleSelect() = default;
 
 _SingleSelect::_SingleSelect(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& position,
-                             const wxSize& size, long style)
-{
+                             const wxSize& size, long style) {
     create(parent, id, caption, position, size, style);
 }
 
 bool _SingleSelect::create(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& position,
-                           const wxSize& size, long style)
-{
+                           const wxSize& size, long style) {
     adapterList = nullptr;
     okButton = nullptr;
     SetExtraStyle(GetExtraStyle() | wxWS_EX_BLOCK_EVENTS);
@@ -48,8 +44,7 @@ bool _SingleSelect::create(wxWindow* parent, wxWindowID id, const wxString& capt
     return true;
 }
 
-void _SingleSelect::createControls()
-{
+void _SingleSelect::createControls() {
     auto* top = new wxBoxSizer(wxVERTICAL);
     SetSizer(top);
     top->Add(new wxStaticText(this, wxID_STATIC,
@@ -73,8 +68,7 @@ void _SingleSelect::createControls()
     SetReturnCode(-1);
 }
 
-void _SingleSelect::setAdapters(const std::vector<int>& indices)
-{
+void _SingleSelect::setAdapters(const std::vector<int>& indices) {
     adapterList->DeleteAllItems();
     okButton->Disable();
     long preselect = -1;
@@ -86,16 +80,14 @@ void _SingleSelect::setAdapters(const std::vector<int>& indices)
             // Removed since the caller collected the indices: nothing to read
             // the description from, and nothing to read with.
             adapterList->SetItem(row, 1, _("Adapter removed"));
-            for (long column = 2; column < 5; ++column)
-                adapterList->SetItem(row, column, "-");
+            for (long column = 2; column < 5; ++column) adapterList->SetItem(row, column, "-");
             continue;
         }
         adapterList->SetItem(row, 1, wxString::FromUTF8(info->typeName));
         adapterList->SetItem(row, 2, versionText(info->firmwareVersion));
         adapterList->SetItem(row, 3, versionText(info->hardwareVersion));
         adapterList->SetItem(row, 4, wxString::FromUTF8(info->serialNumber));
-        if (preselect < 0)
-            preselect = row;
+        if (preselect < 0) preselect = row;
     }
     if (!indices.empty()) {
         okButton->Enable();
@@ -114,8 +106,7 @@ void _SingleSelect::onClose(wxCloseEvent&) { EndModal(-1); }
 
 void _SingleSelect::onItemActivated(wxListEvent& event) { EndModal(static_cast<int>(event.GetIndex())); }
 
-void _SingleSelect::onOk(wxCommandEvent&)
-{
+void _SingleSelect::onOk(wxCommandEvent&) {
     EndModal(static_cast<int>(adapterList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)));
 }
 

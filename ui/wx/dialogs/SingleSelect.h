@@ -31,8 +31,8 @@ public:
 
     _SingleSelect();
     _SingleSelect(wxWindow* parent, wxWindowID id = ID_SINGLE_SELECT_DIALOG,
-                  const wxString& caption = _("Select an Adapter to Read"),
-                  const wxPoint& position = wxDefaultPosition, const wxSize& size = wxSize(400, 300),
+                  const wxString& caption = _("Select an Adapter to Read"), const wxPoint& position = wxDefaultPosition,
+                  const wxSize& size = wxSize(400, 300),
                   long style = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE_BORDER);
 
     bool create(wxWindow* parent, wxWindowID id = ID_SINGLE_SELECT_DIALOG,

@@ -27,13 +27,34 @@ const wxColour boxBackground(255, 255, 255);
 
 // The pictures of the frame, on-picture of a pair before its off-picture.
 const char* const frameBitmaps[] = {
-    "tool_select_on.xpm",     "tool_select_off.xpm",     "tool_read_on.xpm",       "tool_read_off.xpm",
-    "tool_progverify_on.xpm", "tool_progverify_off.xpm", "tool_program_on.xpm",    "tool_program_off.xpm",
-    "tool_prognoerase_on.xpm", "tool_prognoerase_off.xpm", "tool_verify_on.xpm",   "tool_verify_off.xpm",
-    "tool_erase_on.xpm",      "tool_erase_off.xpm",      "tool_abort_on.xpm",      "tool_abort_off.xpm",
-    "orvanta.xpm",            "rate_enter_on.xpm",       "rate_enter_off.xpm",     "rate_reset_on.xpm",
-    "rate_reset_off.xpm",     "select_all_on.xpm",       "select_all_off.xpm",     "select_none_on.xpm",
-    "select_none_off.xpm",    "power_green_on.xpm",      "power_green_off.xpm",    "power_black_on.xpm",
+    "tool_select_on.xpm",
+    "tool_select_off.xpm",
+    "tool_read_on.xpm",
+    "tool_read_off.xpm",
+    "tool_progverify_on.xpm",
+    "tool_progverify_off.xpm",
+    "tool_program_on.xpm",
+    "tool_program_off.xpm",
+    "tool_prognoerase_on.xpm",
+    "tool_prognoerase_off.xpm",
+    "tool_verify_on.xpm",
+    "tool_verify_off.xpm",
+    "tool_erase_on.xpm",
+    "tool_erase_off.xpm",
+    "tool_abort_on.xpm",
+    "tool_abort_off.xpm",
+    "orvanta.xpm",
+    "rate_enter_on.xpm",
+    "rate_enter_off.xpm",
+    "rate_reset_on.xpm",
+    "rate_reset_off.xpm",
+    "select_all_on.xpm",
+    "select_all_off.xpm",
+    "select_none_on.xpm",
+    "select_none_off.xpm",
+    "power_green_on.xpm",
+    "power_green_off.xpm",
+    "power_black_on.xpm",
     "power_black_off.xpm",
 };
 
@@ -41,10 +62,9 @@ const char* const padToolTip =
     "The pattern which will be used for both explicit\nfills and for gaps in the data file during a load\n"
     "operation.  The format is a string of hex bytes\nseparated by spaces.\n\ni.e.  11 22 33 AA BB CC";
 
-wxBitmapButton* pictureButton(wxWindow* parent, wxWindowID id, const char* on, const char* off, long style)
-{
-    auto* button = new wxBitmapButton(parent, id, _Shell::getBitmapResource(on), wxDefaultPosition,
-                                      wxDefaultSize, style | wxBU_EXACTFIT);
+wxBitmapButton* pictureButton(wxWindow* parent, wxWindowID id, const char* on, const char* off, long style) {
+    auto* button = new wxBitmapButton(parent, id, _Shell::getBitmapResource(on), wxDefaultPosition, wxDefaultSize,
+                                      style | wxBU_EXACTFIT);
     button->SetBitmapDisabled(_Shell::getBitmapResource(off));
     return button;
 }
@@ -54,13 +74,11 @@ wxBitmapButton* pictureButton(wxWindow* parent, wxWindowID id, const char* on, c
 _Shell::_Shell() = default;
 
 _Shell::_Shell(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
-               long style)
-{
+               long style) {
     create(parent, id, title, pos, size, style);
 }
 
-_Shell::~_Shell()
-{
+_Shell::~_Shell() {
     // The window tree destroys the panels with the frame; the list only lets go.
     destroying = true;
     adapterPanels.clear();
@@ -68,9 +86,8 @@ _Shell::~_Shell()
     keepAliveTimer.Stop();
 }
 
-bool _Shell::create(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos,
-                    const wxSize& size, long style)
-{
+bool _Shell::create(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos, const wxSize& size,
+                    long style) {
     wxFrame::Create(parent, id, title, pos, size, style);
     createControls();
     Centre(wxBOTH);
@@ -135,8 +152,7 @@ bool _Shell::create(wxWindow* parent, wxWindowID id, const wxString& title, cons
     return true;
 }
 
-void _Shell::createControls()
-{
+void _Shell::createControls() {
     createMenuBar();
 
     statusBar = new wxStatusBar(this, ID_STATUS_BAR, wxSTB_SIZEGRIP | wxBORDER_NONE);
@@ -154,8 +170,8 @@ void _Shell::createControls()
     auto* mainSizer = new wxBoxSizer(wxHORIZONTAL);
     mainPanel->SetSizer(mainSizer);
 
-    leftPanel = new wxPanel(mainPanel, ID_LEFT_PANEL, wxDefaultPosition, wxDefaultSize,
-                            wxBORDER_SUNKEN | wxTAB_TRAVERSAL);
+    leftPanel =
+        new wxPanel(mainPanel, ID_LEFT_PANEL, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN | wxTAB_TRAVERSAL);
     mainSizer->Add(leftPanel, 0, wxEXPAND | wxALL, 2);
     auto* column = new wxBoxSizer(wxVERTICAL);
     leftPanel->SetSizer(column);
@@ -172,8 +188,7 @@ void _Shell::createControls()
     splitter->SplitHorizontally(dataPanel, logPanel, 150);
 }
 
-wxPanel* _Shell::createHeading(wxWindow* parent, wxWindowID id, const wxString& text)
-{
+wxPanel* _Shell::createHeading(wxWindow* parent, wxWindowID id, const wxString& text) {
     auto* heading = new wxPanel(parent, id);
     heading->SetBackgroundColour(headingBackground);
     auto* label = new wxStaticText(heading, wxID_STATIC, text);
@@ -187,8 +202,7 @@ wxPanel* _Shell::createHeading(wxWindow* parent, wxWindowID id, const wxString& 
 
 // A box of the left column: a white panel that starts with its heading.
 wxPanel* _Shell::createBox(wxWindow* parent, wxSizer* column, wxWindowID id, int proportion, wxWindowID headingId,
-                           const wxString& heading)
-{
+                           const wxString& heading) {
     auto* panel = new wxPanel(parent, id);
     panel->SetBackgroundColour(boxBackground);
     column->Add(panel, proportion, wxEXPAND);
@@ -198,8 +212,7 @@ wxPanel* _Shell::createBox(wxWindow* parent, wxSizer* column, wxWindowID id, int
     return panel;
 }
 
-void _Shell::createStatusBox(wxWindow* parent, wxSizer* column)
-{
+void _Shell::createStatusBox(wxWindow* parent, wxSizer* column) {
     statusPanel = createBox(parent, column, ID_STATUS_PANEL, 0, ID_STATUS_HEADING, _("Status"));
     wxSizer* box = statusPanel->GetSizer();
     progressGauge = new wxGauge(statusPanel, ID_PROGRESS_GAUGE, 100, wxDefaultPosition, wxSize(-1, 20),
@@ -210,8 +223,7 @@ void _Shell::createStatusBox(wxWindow* parent, wxSizer* column)
     box->Add(statusText, 0, wxEXPAND | wxALL, 5);
 }
 
-void _Shell::createDeviceControlBox(wxWindow* parent, wxSizer* column)
-{
+void _Shell::createDeviceControlBox(wxWindow* parent, wxSizer* column) {
     wxPanel* panel =
         createBox(parent, column, ID_DEVICE_CONTROL_PANEL, 0, ID_DEVICE_CONTROL_HEADING, _("Device Control"));
     wxSizer* box = panel->GetSizer();
@@ -235,17 +247,17 @@ void _Shell::createDeviceControlBox(wxWindow* parent, wxSizer* column)
     deviceControlGrid->Add(new wxStaticText(panel, ID_BITRATE_LABEL, _("Bit rate:")), 0, wxALIGN_CENTER_VERTICAL);
     deviceControlGrid->AddStretchSpacer();
     auto* rateRow = new wxBoxSizer(wxHORIZONTAL);
-    applyBitrateButton = pictureButton(panel, ID_APPLY_BITRATE, "rate_enter_on.xpm", "rate_enter_off.xpm",
-                                       wxBORDER_NONE);
+    applyBitrateButton =
+        pictureButton(panel, ID_APPLY_BITRATE, "rate_enter_on.xpm", "rate_enter_off.xpm", wxBORDER_NONE);
     applyBitrateButton->Disable();
     rateRow->Add(applyBitrateButton, 0, wxALIGN_CENTER_VERTICAL);
     rateRow->Add(5, 5);
-    resetBitrateButton = pictureButton(panel, ID_RESET_BITRATE, "rate_reset_on.xpm", "rate_reset_off.xpm",
-                                       wxBORDER_NONE);
+    resetBitrateButton =
+        pictureButton(panel, ID_RESET_BITRATE, "rate_reset_on.xpm", "rate_reset_off.xpm", wxBORDER_NONE);
     resetBitrateButton->Disable();
     rateRow->Add(resetBitrateButton, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);
-    bitrateCombo = new wxComboBox(panel, ID_BITRATE, _("5555555 MMM"), wxDefaultPosition, wxDefaultSize, 0,
-                                  nullptr, wxCB_DROPDOWN | wxTE_PROCESS_ENTER);
+    bitrateCombo = new wxComboBox(panel, ID_BITRATE, _("5555555 MMM"), wxDefaultPosition, wxDefaultSize, 0, nullptr,
+                                  wxCB_DROPDOWN | wxTE_PROCESS_ENTER);
     bitrateCombo->Disable();
     rateRow->Add(bitrateCombo, 0, wxALIGN_CENTER_VERTICAL);
     deviceControlGrid->Add(rateRow, 0, right);
@@ -260,8 +272,7 @@ void _Shell::createDeviceControlBox(wxWindow* parent, wxSizer* column)
     deviceControlGrid->Add(slaveAddressText, 0, right);
 }
 
-void _Shell::createAdaptersBox(wxWindow* parent, wxSizer* column)
-{
+void _Shell::createAdaptersBox(wxWindow* parent, wxSizer* column) {
     wxPanel* panel = createBox(parent, column, ID_ADAPTERS_BOX, 1, ID_ADAPTERS_HEADING, _("Adapters"));
     wxSizer* box = panel->GetSizer();
     adaptersHeading = static_cast<wxPanel*>(panel->FindWindow(ID_ADAPTERS_HEADING));
@@ -269,8 +280,8 @@ void _Shell::createAdaptersBox(wxWindow* parent, wxSizer* column)
     hidden->Hide();
     box->Add(hidden, 0);
 
-    adaptersWindow = new wxScrolledWindow(panel, ID_ADAPTERS_WINDOW, wxDefaultPosition, wxDefaultSize,
-                                          wxHSCROLL | wxVSCROLL);
+    adaptersWindow =
+        new wxScrolledWindow(panel, ID_ADAPTERS_WINDOW, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL);
     adaptersWindow->SetBackgroundColour(boxBackground);
     adaptersWindow->SetScrollRate(1, 1);
     adaptersSizer = new wxBoxSizer(wxVERTICAL);
@@ -316,10 +327,9 @@ void _Shell::createAdaptersBox(wxWindow* parent, wxSizer* column)
     selectNoneButton->SetBackgroundColour(headingBackground);
 }
 
-void _Shell::createDataPane()
-{
-    dataPanel = new wxPanel(splitter, ID_DATA_PANEL, wxDefaultPosition, wxDefaultSize,
-                            wxBORDER_SUNKEN | wxTAB_TRAVERSAL);
+void _Shell::createDataPane() {
+    dataPanel =
+        new wxPanel(splitter, ID_DATA_PANEL, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN | wxTAB_TRAVERSAL);
     hexEditor = new wxHexEditCtrl(dataPanel, ID_HEX_EDITOR, wxDefaultPosition, wxDefaultSize, wxNO_BORDER,
                                   wxDefaultValidator, "panel");
     wxBoxSizer* row = createPane(dataPanel, ID_DATA_HEADING, _("Data"), hexEditor);
@@ -342,10 +352,8 @@ void _Shell::createDataPane()
     row->Add(saveFileButton, 0, wxALIGN_CENTER_VERTICAL);
 }
 
-void _Shell::createLogPane()
-{
-    logPanel = new wxPanel(splitter, ID_LOG_PANEL, wxDefaultPosition, wxDefaultSize,
-                           wxBORDER_SUNKEN | wxTAB_TRAVERSAL);
+void _Shell::createLogPane() {
+    logPanel = new wxPanel(splitter, ID_LOG_PANEL, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN | wxTAB_TRAVERSAL);
     logList = new wxListCtrl(logPanel, ID_LOG_LIST, wxDefaultPosition, wxDefaultSize,
                              wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_NONE);
     // GTK's list asks for a tall best size; a few rows as the pane's minimum
@@ -360,8 +368,7 @@ void _Shell::createLogPane()
 
 // A pane of the splitter: its heading, the body taking the height, a line, and
 // the row of buttons returned.
-wxBoxSizer* _Shell::createPane(wxPanel* pane, wxWindowID headingId, const wxString& heading, wxWindow* body)
-{
+wxBoxSizer* _Shell::createPane(wxPanel* pane, wxWindowID headingId, const wxString& heading, wxWindow* body) {
     auto* box = new wxBoxSizer(wxVERTICAL);
     pane->SetSizer(box);
     box->Add(createHeading(pane, headingId, heading), 0, wxEXPAND);
@@ -372,8 +379,7 @@ wxBoxSizer* _Shell::createPane(wxPanel* pane, wxWindowID headingId, const wxStri
     return row;
 }
 
-void _Shell::sizeAdaptersWindow()
-{
+void _Shell::sizeAdaptersWindow() {
     // Room for one panel and a vertical scroll bar, even with no adapter.
     auto* sample = new _AdapterPanel(adaptersWindow, 0, "", "", nullptr);
     adaptersSizer->Add(sample, 0, wxBOTTOM, 10);
@@ -384,39 +390,31 @@ void _Shell::sizeAdaptersWindow()
 
     const int width = best.GetWidth() + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, adaptersWindow) + 5;
     const int height = best.GetHeight() + 2;
-    if (minimum.GetWidth() != -1 && minimum.GetWidth() < width)
-        minimum.SetWidth(width);
-    if (minimum.GetHeight() != -1 && minimum.GetHeight() < height)
-        minimum.SetHeight(height);
+    if (minimum.GetWidth() != -1 && minimum.GetWidth() < width) minimum.SetWidth(width);
+    if (minimum.GetHeight() != -1 && minimum.GetHeight() < height) minimum.SetHeight(height);
     adaptersWindow->SetMinSize(minimum);
 }
 
-void _Shell::onSplitterSize(wxSizeEvent& event)
-{
+void _Shell::onSplitterSize(wxSizeEvent& event) {
     const int height = event.GetSize().GetHeight();
     // Keep the log pane at its minimum height: the sash moves up instead.
     int lowerMin = logPanel->GetMinSize().GetHeight();
-    if (lowerMin == -1)
-        lowerMin = splitter->GetMinimumPaneSize();
+    if (lowerMin == -1) lowerMin = splitter->GetMinimumPaneSize();
     const int below = lowerMin + splitter->GetSashSize() + splitter->GetBorderSize();
-    if (splitter->GetSashPosition() + below > height)
-        splitter->SetSashPosition(height - below, true);
+    if (splitter->GetSashPosition() + below > height) splitter->SetSashPosition(height - below, true);
     event.Skip();
 }
 
-wxBitmap _Shell::getBitmapResource(const wxString& name)
-{
+wxBitmap _Shell::getBitmapResource(const wxString& name) {
     for (const char* known : frameBitmaps) {
-        if (name == known)
-            return embeddedBitmap(known);
+        if (name == known) return embeddedBitmap(known);
     }
     return wxNullBitmap;
 }
 
 wxIcon _Shell::getIconResource(const wxString&) { return wxNullIcon; }
 
-void _Shell::replaceDataBuffer(const std::string& bytes)
-{
+void _Shell::replaceDataBuffer(const std::string& bytes) {
     // One change of the editor: its changed event sets COMMAND_FLAG_DATA.
     hexEditor->discardPendingNibble();
     hexEditor->data = bytes;

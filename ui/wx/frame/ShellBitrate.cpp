@@ -15,15 +15,12 @@ const char* const i2cBitrates[] = {"10 kHz",  "50 kHz",  "100 kHz", "200 kHz", "
 
 }  // namespace
 
-void _Shell::showBitrate(int kHz)
-{
+void _Shell::showBitrate(int kHz) {
     const bool shown = (commandState & (COMMAND_FLAG_TARGET | COMMAND_FLAG_ADAPTER_READY)) ==
                        (COMMAND_FLAG_TARGET | COMMAND_FLAG_ADAPTER_READY);
-    if (kHz >= 1 && !shown)
-        return;
+    if (kHz >= 1 && !shown) return;
     updatingBitrate = true;
-    if (kHz == 0)
-        kHz = gui ? gui->sigGetMaxBitrate() : 0;
+    if (kHz == 0) kHz = gui ? gui->sigGetMaxBitrate() : 0;
     bitrateKHz = kHz;
     if (kHz < 1) {
         bitrateCombo->SetValue(wxEmptyString);
@@ -37,19 +34,15 @@ void _Shell::showBitrate(int kHz)
     updatingBitrate = false;
 }
 
-void _Shell::fillBitrateChoices(DataDeviceMode mode)
-{
-    if (mode == bitrateListMode && bitrateCombo->GetCount() != 0)
-        return;
+void _Shell::fillBitrateChoices(DataDeviceMode mode) {
+    if (mode == bitrateListMode && bitrateCombo->GetCount() != 0) return;
     bitrateListMode = mode;
     const int maximum = gui ? gui->sigGetMaxBitrate() : 0;
     bitrateCombo->Clear();
     if (mode == DEVICE_MODE_SPI) {
-        for (const char* choice : spiBitrates)
-            bitrateCombo->Append(choice);
+        for (const char* choice : spiBitrates) bitrateCombo->Append(choice);
     } else if (mode == DEVICE_MODE_I2C) {
-        for (const char* choice : i2cBitrates)
-            bitrateCombo->Append(choice);
+        for (const char* choice : i2cBitrates) bitrateCombo->Append(choice);
     } else {
         return;
     }

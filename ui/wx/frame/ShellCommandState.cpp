@@ -27,16 +27,14 @@ struct Rule {
 };
 
 bool whenIdle(Flags f) { return idle(f); }
-bool whenNew(Flags f)
-{
+bool whenNew(Flags f) {
     return idle(f) && (f & (COMMAND_FLAG_ADAPTERS | COMMAND_FLAG_DATA | COMMAND_FLAG_TARGET | COMMAND_FLAG_LOG));
 }
 bool whenAdapters(Flags f) { return idle(f) && has(f, COMMAND_FLAG_ADAPTERS); }
 bool whenReady(Flags f) { return idle(f) && has(f, COMMAND_FLAG_ADAPTER_READY); }
 bool whenAllLabel(Flags f) { return notBusy(f) && has(f, COMMAND_FLAG_ADAPTER_READY); }
 bool whenTarget(Flags f) { return idle(f) && has(f, COMMAND_FLAG_ADAPTER_READY | COMMAND_FLAG_TARGET); }
-bool whenProgram(Flags f)
-{
+bool whenProgram(Flags f) {
     return idle(f) && has(f, COMMAND_FLAG_ADAPTER_READY | COMMAND_FLAG_TARGET | COMMAND_FLAG_DATA);
 }
 bool whenNoErase(Flags f) { return whenProgram(f) && has(f, COMMAND_FLAG_ERASE_BEFORE_WRITE); }
@@ -44,14 +42,12 @@ bool whenNotBusy(Flags f) { return notBusy(f); }
 bool whenData(Flags f) { return notBusy(f) && has(f, COMMAND_FLAG_DATA); }
 bool whenBusy(Flags f) { return !notBusy(f); }
 bool whenLog(Flags f) { return has(f, COMMAND_FLAG_LOG); }
-bool whenBitrate(Flags f)
-{
+bool whenBitrate(Flags f) {
     return has(f, COMMAND_FLAG_ADAPTER_READY | COMMAND_FLAG_TARGET) && notBusy(f) &&
            !(f & COMMAND_FLAG_EDITING_ADDRESS);
 }
 bool whenEditingBitrate(Flags f) { return has(f, COMMAND_FLAG_EDITING_BITRATE); }
-bool whenSlaveAddress(Flags f)
-{
+bool whenSlaveAddress(Flags f) {
     return has(f, COMMAND_FLAG_SLAVE_ADDRESS | COMMAND_FLAG_ADAPTER_READY) && notBusy(f) &&
            !(f & COMMAND_FLAG_EDITING_BITRATE);
 }
@@ -103,63 +99,48 @@ const Rule rules[] = {
 
 }  // namespace
 
-void _Shell::setCommandFlags(std::uint16_t mask, bool on)
-{
+void _Shell::setCommandFlags(std::uint16_t mask, bool on) {
     if (on)
         commandState |= mask;
     else
         commandState &= static_cast<std::uint16_t>(~mask);
 }
 
-void _Shell::changeCommandFlags(std::uint16_t mask, bool on)
-{
+void _Shell::changeCommandFlags(std::uint16_t mask, bool on) {
     setCommandFlags(mask, on);
     updateCommandStates();
 }
 
-void _Shell::updateCommandStates()
-{
+void _Shell::updateCommandStates() {
     wxMenuBar* menuBar = GetMenuBar();
     for (const Rule& rule : rules) {
         const bool on = rule.enabled(commandState);
         switch (rule.where) {
-        case Where::Menu:
-            menuBar->Enable(rule.id, on);
-            break;
-        case Where::Tool:
-            toolBar->EnableTool(rule.id, on);
-            break;
-        case Where::Window:
-            FindWindow(rule.id)->Enable(on);
-            break;
+        case Where::Menu: menuBar->Enable(rule.id, on); break;
+        case Where::Tool: toolBar->EnableTool(rule.id, on); break;
+        case Where::Window: FindWindow(rule.id)->Enable(on); break;
         }
     }
-    for (const AdapterPanelPtr& panel : adapterPanels)
-        panel->Enable(idle(commandState));
+    for (const AdapterPanelPtr& panel : adapterPanels) panel->Enable(idle(commandState));
     keepFocusOnEnabledWindow();
 }
 
-void _Shell::keepFocusOnEnabledWindow()
-{
+void _Shell::keepFocusOnEnabledWindow() {
     wxWindow* focus = wxWindow::FindFocus();
-    if (!focus || !focus->IsEnabled())
-        addAdaptersButton->SetFocus();
+    if (!focus || !focus->IsEnabled()) addAdaptersButton->SetFocus();
 }
 
-void _Shell::operationStarted()
-{
+void _Shell::operationStarted() {
     changeCommandFlags(COMMAND_FLAG_BUSY, true);
     progressTimer.Start(PROGRESS_POLL_MS, wxTIMER_CONTINUOUS);
 }
 
-void _Shell::operationFinished()
-{
+void _Shell::operationFinished() {
     progressTimer.Stop();
     changeCommandFlags(COMMAND_FLAG_BUSY, false);
 }
 
-void _Shell::onHexDataChanged(wxCommandEvent&)
-{
+void _Shell::onHexDataChanged(wxCommandEvent&) {
     // settledSize: this runs while the user types, and must not drop a
     // half-typed byte.
     changeCommandFlags(COMMAND_FLAG_DATA, hexEditor->settledSize() != 0);

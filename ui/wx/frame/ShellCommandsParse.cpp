@@ -15,21 +15,15 @@ namespace orvanta::kestrane::gui::ui::wx::_ {
 
 namespace {
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
+int hexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
 
-std::string lowerCase(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+std::string lowerCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
 }
 
@@ -37,12 +31,10 @@ bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' ||
 
 }  // namespace
 
-PadParse parsePadBytes(const std::string& text, std::vector<int>& bytes)
-{
+PadParse parsePadBytes(const std::string& text, std::vector<int>& bytes) {
     bytes.clear();
     std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return PadParse::EMPTY;
+    if (first == std::string::npos) return PadParse::EMPTY;
     const std::size_t end = text.find_last_not_of(' ') + 1;
     for (std::size_t at = first; at < end;) {
         const int high = hexValue(text[at]);
@@ -53,60 +45,45 @@ PadParse parsePadBytes(const std::string& text, std::vector<int>& bytes)
         }
         bytes.push_back(high * 16 + low);
         at += 2;
-        while (at < end && text[at] == ' ')
-            ++at;
+        while (at < end && text[at] == ' ') ++at;
     }
     return PadParse::OK;
 }
 
 int dataFileTypeOf(const std::string& path, const std::set<std::string>& hexExtensions,
-                   const std::set<std::string>& srecExtensions)
-{
+                   const std::set<std::string>& srecExtensions) {
     const std::string lower = lowerCase(path);
     const std::size_t point = lower.rfind('.');
     const std::string extension = point == std::string::npos ? lower : lower.substr(point + 1);
-    if (hexExtensions.count(extension))
-        return DATA_FILE_TYPE_INTEL_HEX;
-    if (srecExtensions.count(extension))
-        return DATA_FILE_TYPE_SRECORD;
+    if (hexExtensions.count(extension)) return DATA_FILE_TYPE_INTEL_HEX;
+    if (srecExtensions.count(extension)) return DATA_FILE_TYPE_SRECORD;
     return DATA_FILE_TYPE_BINARY;
 }
 
-const char* dataFileFormatName(int type)
-{
+const char* dataFileFormatName(int type) {
     switch (type) {
-    case DATA_FILE_TYPE_INTEL_HEX:
-        return "Intel Hex";
-    case DATA_FILE_TYPE_SRECORD:
-        return "S-Record";
-    default:
-        return "Binary";
+    case DATA_FILE_TYPE_INTEL_HEX: return "Intel Hex";
+    case DATA_FILE_TYPE_SRECORD: return "S-Record";
+    default: return "Binary";
     }
 }
 
-long long parseFillCount(const std::string& text)
-{
+long long parseFillCount(const std::string& text) {
     std::size_t at = 0;
-    while (at < text.size() && isSpace(text[at]))
-        ++at;
+    while (at < text.size() && isSpace(text[at])) ++at;
     std::size_t end = text.size();
-    while (end > at && isSpace(text[end - 1]))
-        --end;
-    if (at == end)
-        return -1;
+    while (end > at && isSpace(text[end - 1])) --end;
+    if (at == end) return -1;
     long long value = 0;
     for (; at < end; ++at) {
-        if (text[at] < '0' || text[at] > '9')
-            return -1;
+        if (text[at] < '0' || text[at] > '9') return -1;
         value = value * 10 + (text[at] - '0');
-        if (value > INT_MAX)
-            return -1;
+        if (value > INT_MAX) return -1;
     }
     return value;
 }
 
-std::string fillRoomText(long long room)
-{
+std::string fillRoomText(long long room) {
     char text[40];
     if (room > 1048576)
         std::snprintf(text, sizeof text, "%lld MB", room / 1048576);
@@ -117,18 +94,15 @@ std::string fillRoomText(long long room)
     return text;
 }
 
-bool parseBitrate(const std::string& text, int& kHz)
-{
+bool parseBitrate(const std::string& text, int& kHz) {
     const std::string lower = lowerCase(text);
     std::size_t at = 0;
     long long number = 0;
     for (; at < lower.size() && lower[at] >= '0' && lower[at] <= '9'; ++at) {
         number = number * 10 + (lower[at] - '0');
-        if (number > INT_MAX)
-            return false;
+        if (number > INT_MAX) return false;
     }
-    while (at < lower.size() && (lower[at] == ' ' || lower[at] == '\t' || lower[at] == '\n' || lower[at] == '\r'))
-        ++at;
+    while (at < lower.size() && (lower[at] == ' ' || lower[at] == '\t' || lower[at] == '\n' || lower[at] == '\r')) ++at;
     const std::string unit = lower.substr(at);
     long long multiplier;
     if (unit.empty() || unit == "k" || unit == "khz")
@@ -137,19 +111,16 @@ bool parseBitrate(const std::string& text, int& kHz)
         multiplier = 1000;
     else
         return false;
-    if (number * multiplier > INT_MAX)
-        return false;
+    if (number * multiplier > INT_MAX) return false;
     kHz = static_cast<int>(number * multiplier);
     return true;
 }
 
-bool parseSlaveAddress(const std::string& text, int& address)
-{
+bool parseSlaveAddress(const std::string& text, int& address) {
     // strtoul's rules: leading white space and a sign, then the base from the
     // prefix. Done by hand so a huge value cannot wrap into the 7-bit range.
     std::size_t at = 0;
-    while (at < text.size() && isSpace(text[at]))
-        ++at;
+    while (at < text.size() && isSpace(text[at])) ++at;
     if (text.empty()) {
         address = 0;
         return true;
@@ -171,17 +142,13 @@ bool parseSlaveAddress(const std::string& text, int& address)
     std::uint64_t value = 0;
     for (; at < text.size(); ++at) {
         const int digit = hexValue(text[at]);
-        if (digit < 0 || digit >= base)
-            break;
+        if (digit < 0 || digit >= base) break;
         value = value * base + digit;
-        if (value > 127)
-            return false;
+        if (value > 127) return false;
     }
-    if (at == digits || at != text.size())
-        return false;
+    if (at == digits || at != text.size()) return false;
     // A negative number converts to a huge unsigned value: not 7-bit, unless 0.
-    if (negative && value != 0)
-        return false;
+    if (negative && value != 0) return false;
     address = static_cast<int>(value);
     return true;
 }

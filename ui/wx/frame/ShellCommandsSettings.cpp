@@ -15,17 +15,14 @@ namespace orvanta::kestrane::gui::ui::wx::_ {
 
 // Bit rate ---------------------------------------------------------------------
 
-void _Shell::showAdapterBitrate(int kHz, int adapterIndex)
-{
+void _Shell::showAdapterBitrate(int kHz, int adapterIndex) {
     _AdapterPanel* panel = findAdapterPanel(adapterIndex);
-    if (!panel)
-        return;
+    if (!panel) return;
     panel->bitrateKhz = kHz;
     panel->bitrateLabel->SetLabel(kHz == 0 ? wxString() : wxString::Format("%d kHz", kHz));
 }
 
-void _Shell::setBitrateEditing(bool editing)
-{
+void _Shell::setBitrateEditing(bool editing) {
     if (!editing) {
         showBitrate(bitrateKHz);
         bitrateCombo->SetInsertionPoint(0);
@@ -34,34 +31,27 @@ void _Shell::setBitrateEditing(bool editing)
     changeCommandFlags(COMMAND_FLAG_EDITING_BITRATE, editing);
 }
 
-void _Shell::onBitrateText(wxCommandEvent&)
-{
-    if (updatingBitrate)
-        return;
-    if (bitrateCombo->GetValue() != bitrateText)
-        changeCommandFlags(COMMAND_FLAG_EDITING_BITRATE, true);
+void _Shell::onBitrateText(wxCommandEvent&) {
+    if (updatingBitrate) return;
+    if (bitrateCombo->GetValue() != bitrateText) changeCommandFlags(COMMAND_FLAG_EDITING_BITRATE, true);
 }
 
-void _Shell::onBitrateSelected(wxCommandEvent& event)
-{
+void _Shell::onBitrateSelected(wxCommandEvent& event) {
     changeCommandFlags(COMMAND_FLAG_EDITING_BITRATE, true);
     onApplyBitrate(event);
 }
 
 void _Shell::onResetBitrate(wxCommandEvent&) { setBitrateEditing(false); }
 
-void _Shell::onBitrateKey(wxKeyEvent& event)
-{
+void _Shell::onBitrateKey(wxKeyEvent& event) {
     if (event.GetKeyCode() == WXK_ESCAPE)
         setBitrateEditing(false);
     else
         event.Skip();
 }
 
-void _Shell::onApplyBitrate(wxCommandEvent&)
-{
-    if (!(commandState & COMMAND_FLAG_EDITING_BITRATE))
-        return;
+void _Shell::onApplyBitrate(wxCommandEvent&) {
+    if (!(commandState & COMMAND_FLAG_EDITING_BITRATE)) return;
     resetProgressDisplay();
     const wxString text = bitrateCombo->GetValue();
     int kHz = 0;
@@ -79,38 +69,29 @@ void _Shell::onApplyBitrate(wxCommandEvent&)
 // drawn by the parent's paint handler (what a client DC draws outside a paint
 // is not kept).
 
-void _Shell::onBitmapButtonEnter(wxMouseEvent& event)
-{
+void _Shell::onBitmapButtonEnter(wxMouseEvent& event) {
     framedButton = dynamic_cast<wxWindow*>(event.GetEventObject());
-    if (framedButton)
-        framedButton->GetParent()->Refresh();
+    if (framedButton) framedButton->GetParent()->Refresh();
 }
 
-void _Shell::onBitmapButtonLeave(wxEvent& event)
-{
+void _Shell::onBitmapButtonLeave(wxEvent& event) {
     auto* button = dynamic_cast<wxWindow*>(event.GetEventObject());
-    if (framedButton == button)
-        framedButton = nullptr;
-    if (button)
-        button->GetParent()->Refresh(true);
+    if (framedButton == button) framedButton = nullptr;
+    if (button) button->GetParent()->Refresh(true);
 }
 
-void _Shell::onBitmapButtonFocus(wxFocusEvent& event)
-{
+void _Shell::onBitmapButtonFocus(wxFocusEvent& event) {
     auto* button = dynamic_cast<wxWindow*>(event.GetEventObject());
-    if (!button)
-        return;
+    if (!button) return;
     button->GetParent()->Update();
     framedButton = button;
     button->GetParent()->Refresh();
 }
 
-void _Shell::onBitmapButtonParentPaint(wxPaintEvent& event)
-{
+void _Shell::onBitmapButtonParentPaint(wxPaintEvent& event) {
     auto* parent = dynamic_cast<wxWindow*>(event.GetEventObject());
     wxPaintDC dc(parent);
-    if (!framedButton || framedButton->GetParent() != parent)
-        return;
+    if (!framedButton || framedButton->GetParent() != parent) return;
     const wxRect button = framedButton->GetRect();
     dc.SetPen(*wxGREY_PEN);
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
@@ -119,8 +100,7 @@ void _Shell::onBitmapButtonParentPaint(wxPaintEvent& event)
 
 // Slave address -----------------------------------------------------------------
 
-void _Shell::showSlaveAddress(int address)
-{
+void _Shell::showSlaveAddress(int address) {
     slaveAddress = address;
     // Writing the field must not count as the user's edit.
     updatingSlaveAddress = true;
@@ -128,8 +108,7 @@ void _Shell::showSlaveAddress(int address)
     updatingSlaveAddress = false;
 }
 
-void _Shell::setSlaveAddressEditing(bool editing)
-{
+void _Shell::setSlaveAddressEditing(bool editing) {
     if (!editing) {
         showSlaveAddress(slaveAddress);
         slaveAddressText->SetInsertionPointEnd();
@@ -138,33 +117,27 @@ void _Shell::setSlaveAddressEditing(bool editing)
     resetProgressDisplay();
 }
 
-void _Shell::onSlaveAddressText(wxCommandEvent&)
-{
-    if (updatingSlaveAddress)
-        return;
+void _Shell::onSlaveAddressText(wxCommandEvent&) {
+    if (updatingSlaveAddress) return;
     setSlaveAddressEditing(true);
 }
 
-void _Shell::onSlaveAddressKey(wxKeyEvent& event)
-{
+void _Shell::onSlaveAddressKey(wxKeyEvent& event) {
     if (event.GetKeyCode() == WXK_ESCAPE)
         setSlaveAddressEditing(false);
     else
         event.Skip();
 }
 
-void _Shell::onSlaveAddressKillFocus(wxFocusEvent& event)
-{
+void _Shell::onSlaveAddressKillFocus(wxFocusEvent& event) {
     long from = 0;
     long to = 0;
     slaveAddressText->GetSelection(&from, &to);
-    if (from != to)
-        slaveAddressText->SetInsertionPointEnd();
+    if (from != to) slaveAddressText->SetInsertionPointEnd();
     event.Skip();
 }
 
-void _Shell::onApplySlaveAddress(wxCommandEvent&)
-{
+void _Shell::onApplySlaveAddress(wxCommandEvent&) {
     int address = 0;
     if (!parseSlaveAddress(slaveAddressText->GetValue().utf8_string(), address)) {
         showErrorBox(this, _("Slave address must be a 7-bit number."));

@@ -16,10 +16,8 @@ namespace {
 // Where the manual error box sends the user for a PDF reader.
 constexpr const char* PDF_READER_URL = "https://pdfreaders.org";
 
-void openManual(const std::string& path)
-{
-    if (platform::openDocument(path))
-        return;
+void openManual(const std::string& path) {
+    if (platform::openDocument(path)) return;
     showErrorBox(nullptr,
                  "Unable to open the requested PDF file.\n\nA PDF reader such as Acrobat Reader is required.\n"
                  "It can be downloaded for free from this URL:\n\n%s.\n",
@@ -28,29 +26,23 @@ void openManual(const std::string& path)
 
 }  // namespace
 
-void _Shell::onNew(wxCommandEvent&)
-{
-    if (askYesNo(this, false, _("Clear all data and disconnect from all devices?")) != wxID_YES)
-        return;
+void _Shell::onNew(wxCommandEvent&) {
+    if (askYesNo(this, false, _("Clear all data and disconnect from all devices?")) != wxID_YES) return;
     emptyDataBuffer();
     resetProgressDisplay();
-    if (gui)
-        gui->removeAllAdapters();
+    if (gui) gui->removeAllAdapters();
     targetText->SetLabel(wxEmptyString);
-    if (gui)
-        gui->sigClearPart();
+    if (gui) gui->sigClearPart();
     resetProgressDisplay();
     showBitrate(0);
     slaveAddress = -1;
     logList->DeleteAllItems();
-    if (gui)
-        gui->clearLog();
+    if (gui) gui->clearLog();
 }
 
 void _Shell::onQuit(wxCommandEvent&) { Close(false); }
 
-void _Shell::onClose(wxCloseEvent& event)
-{
+void _Shell::onClose(wxCloseEvent& event) {
     if (!gui) {
         event.Skip();
         return;
@@ -67,51 +59,40 @@ void _Shell::onClose(wxCloseEvent& event)
     gui->quit();
 }
 
-void _Shell::onAddAdapters(wxCommandEvent&)
-{
+void _Shell::onAddAdapters(wxCommandEvent&) {
     resetProgressDisplay();
-    if (gui)
-        gui->addAdapters();
+    if (gui) gui->addAdapters();
 }
 
-void _Shell::onRemoveAllAdapters(wxCommandEvent&)
-{
-    if (!gui)
-        return;
+void _Shell::onRemoveAllAdapters(wxCommandEvent&) {
+    if (!gui) return;
     if (gui->connectedAdapterCount == 0) {
         showWarningBox(this, _("No connections to remove."));
         return;
     }
-    if (askYesNo(this, false, _("Are you sure you want to remove all adapters?")) != wxID_YES)
-        return;
+    if (askYesNo(this, false, _("Are you sure you want to remove all adapters?")) != wxID_YES) return;
     resetProgressDisplay();
     gui->removeAllAdapters();
 }
 
-void _Shell::onChooseTarget(wxCommandEvent&)
-{
-    if (gui)
-        gui->choosePart();
+void _Shell::onChooseTarget(wxCommandEvent&) {
+    if (gui) gui->choosePart();
 }
 
-void _Shell::onToolChooseTarget(wxCommandEvent&)
-{
-    if (gui)
-        gui->choosePart();
+void _Shell::onToolChooseTarget(wxCommandEvent&) {
+    if (gui) gui->choosePart();
 }
 
 void _Shell::onManual(wxCommandEvent&) { openManual(platform::productManualPath()); }
 void _Shell::onVelkinManual(wxCommandEvent&) { openManual(platform::velkinManualPath()); }
 void _Shell::onTamselManual(wxCommandEvent&) { openManual(platform::tamselManualPath()); }
 
-void _Shell::onAbout(wxCommandEvent&)
-{
+void _Shell::onAbout(wxCommandEvent&) {
     _About about(this, _About::ID_ABOUT_DIALOG, _("About Kestrane"));
     about.ShowModal();
 }
 
-void _Shell::onLogoClick(wxCommandEvent&)
-{
+void _Shell::onLogoClick(wxCommandEvent&) {
     _About about(this, _About::ID_ABOUT_DIALOG, _("About Kestrane"));
     about.ShowModal();
 }

@@ -15,20 +15,17 @@ namespace orvanta::kestrane::gui::ui::wx::_ {
 namespace {
 
 // A CR LF pair shows as a blank and the line feed; a lone CR or LF stays.
-std::string summaryText(const std::string& text)
-{
+std::string summaryText(const std::string& text) {
     std::string shown = text;
     for (std::size_t k = 0; k + 1 < shown.size(); ++k) {
-        if (shown[k] == '\r' && shown[k + 1] == '\n')
-            shown[k] = ' ';
+        if (shown[k] == '\r' && shown[k + 1] == '\n') shown[k] = ' ';
     }
     return shown;
 }
 
 }  // namespace
 
-void _Shell::appendLogRow(const TransactionLogEntry& entry)
-{
+void _Shell::appendLogRow(const TransactionLogEntry& entry) {
     const long row = logList->GetItemCount();
     logList->InsertItem(row, wxEmptyString, entry.severity);
     logList->SetItem(row, 1, wxString::Format("%d", static_cast<int>(entry.index)));
@@ -43,29 +40,23 @@ void _Shell::appendLogRow(const TransactionLogEntry& entry)
     logList->Update();
 }
 
-void _Shell::onClearLog(wxCommandEvent&)
-{
+void _Shell::onClearLog(wxCommandEvent&) {
     logList->DeleteAllItems();
-    if (gui)
-        gui->clearLog();
+    if (gui) gui->clearLog();
     resetProgressDisplay();
 }
 
-void _Shell::onSaveLog(wxCommandEvent&)
-{
+void _Shell::onSaveLog(wxCommandEvent&) {
     resetProgressDisplay();
     wxFileDialog dialog(nullptr, _("Save Transaction Log"), wxEmptyString, wxEmptyString,
                         _("Comma Separated Values (*.csv)|*.csv"), wxFD_SAVE | wxFD_OVERWRITE_PROMPT | wxFD_CHANGE_DIR);
     centreOnPointerDisplay(&dialog);
-    if (dialog.ShowModal() == wxID_CANCEL)
-        return;
+    if (dialog.ShowModal() == wxID_CANCEL) return;
     saveLog(dialog.GetPath().utf8_string());
 }
 
-void _Shell::saveLog(const std::string& path)
-{
-    if (!gui)
-        return;
+void _Shell::saveLog(const std::string& path) {
+    if (!gui) return;
     try {
         ui::_::writeTransactionLog(path, gui->transactionLog);
     } catch (const data::_::_Exception& error) {

@@ -36,8 +36,7 @@ struct Tool {
 
 }  // namespace
 
-void _Shell::createMenuBar()
-{
+void _Shell::createMenuBar() {
     const Menu menus[] = {
         {"&File",
          {{ID_NEW, "&New\tCtrl+N", false},
@@ -76,19 +75,16 @@ void _Shell::createMenuBar()
                 continue;
             }
             items->Append(item.id, wxGetTranslation(item.label), wxEmptyString, wxITEM_NORMAL);
-            if (item.disabled)
-                items->Enable(item.id, false);
+            if (item.disabled) items->Enable(item.id, false);
         }
         menuBar->Append(items, wxGetTranslation(menu.title));
     }
     SetMenuBar(menuBar);
 }
 
-void _Shell::createToolBars(wxSizer* toolRow)
-{
+void _Shell::createToolBars(wxSizer* toolRow) {
     const Tool tools[] = {
-        {ID_TOOL_TARGET, "Target...", "Choose Target...  (Ctrl+T)", "tool_select_on.xpm", "tool_select_off.xpm",
-         false},
+        {ID_TOOL_TARGET, "Target...", "Choose Target...  (Ctrl+T)", "tool_select_on.xpm", "tool_select_off.xpm", false},
         {wxID_SEPARATOR, nullptr, nullptr, nullptr, nullptr, false},
         {ID_TOOL_READ, "Read", "Read Target  (Ctrl+R)", "tool_read_on.xpm", "tool_read_off.xpm", true},
         {ID_TOOL_PROGRAM_VERIFY, "Prog/Verify", "Program + Verify  (Ctrl+P)", "tool_progverify_on.xpm",
@@ -111,10 +107,9 @@ void _Shell::createToolBars(wxSizer* toolRow)
             toolBar->AddSeparator();
             continue;
         }
-        toolBar->AddTool(tool.id, wxGetTranslation(tool.label), getBitmapResource(tool.on),
-                         getBitmapResource(tool.off), wxITEM_NORMAL, wxGetTranslation(tool.tip), wxEmptyString);
-        if (tool.disabled)
-            toolBar->EnableTool(tool.id, false);
+        toolBar->AddTool(tool.id, wxGetTranslation(tool.label), getBitmapResource(tool.on), getBitmapResource(tool.off),
+                         wxITEM_NORMAL, wxGetTranslation(tool.tip), wxEmptyString);
+        if (tool.disabled) toolBar->EnableTool(tool.id, false);
     }
     toolBar->Realize();
     toolRow->Add(toolBar, 1, wxEXPAND);
@@ -128,8 +123,7 @@ void _Shell::createToolBars(wxSizer* toolRow)
     toolRow->Add(logoToolBar, 0, wxEXPAND);
 }
 
-void _Shell::attachAccelerators()
-{
+void _Shell::attachAccelerators() {
     // On GTK these arrive as menu events with the button's identifier (the
     // event table has a menu entry beside each button entry).
     wxAcceleratorEntry entries[] = {
@@ -142,20 +136,17 @@ void _Shell::attachAccelerators()
     FindWindow(ID_MAIN_PANEL)->SetAcceleratorTable(table);
 }
 
-void _Shell::onButtonAccelerator(wxCommandEvent& event)
-{
+void _Shell::onButtonAccelerator(wxCommandEvent& event) {
     // A click on the button: nothing while the button is disabled (GTK sends
     // the accelerator whatever the button's state).
     wxWindow* button = FindWindow(event.GetId());
-    if (!button || !button->IsEnabled())
-        return;
+    if (!button || !button->IsEnabled()) return;
     wxCommandEvent click(wxEVT_BUTTON, event.GetId());
     click.SetEventObject(button);
     button->GetEventHandler()->ProcessEvent(click);
 }
 
-void _Shell::connectEvents()
-{
+void _Shell::connectEvents() {
     bitrateCombo->Bind(wxEVT_CHAR, &_Shell::onBitrateKey, this);
     slaveAddressText->Bind(wxEVT_KEY_DOWN, &_Shell::onSlaveAddressKey, this);
     splitter->Bind(wxEVT_SIZE, &_Shell::onSplitterSize, this);

@@ -9,9 +9,7 @@ namespace orvanta::kestrane::gui::ui::wx::_ {
 
 _HexCaret::_HexCaret(std::function<void()> blinked) : blinked_(std::move(blinked)) {}
 
-_HexCaret::~_HexCaret() {
-    Stop();
-}
+_HexCaret::~_HexCaret() { Stop(); }
 
 void _HexCaret::setFocus(bool focused) {
     focused_ = focused;

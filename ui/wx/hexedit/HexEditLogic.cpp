@@ -16,29 +16,33 @@ int hexValue(int c) {
     return -1;
 }
 
-bool isBlank(int c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool isBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // Rounds toward minus infinity, so a point above the rows lies in row -1.
-int floorDiv(int a, int b) {
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
+int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 
 enum class Nav { None, Left, Right, Up, Down, PageUp, PageDown, Home, End };
 
 // The keypad forms are the same keys to the user.
 Nav navKey(int code) {
     switch (code) {
-        case WXK_LEFT: case WXK_NUMPAD_LEFT: return Nav::Left;
-        case WXK_RIGHT: case WXK_NUMPAD_RIGHT: return Nav::Right;
-        case WXK_UP: case WXK_NUMPAD_UP: return Nav::Up;
-        case WXK_DOWN: case WXK_NUMPAD_DOWN: return Nav::Down;
-        case WXK_PAGEUP: case WXK_NUMPAD_PAGEUP: return Nav::PageUp;
-        case WXK_PAGEDOWN: case WXK_NUMPAD_PAGEDOWN: return Nav::PageDown;
-        case WXK_HOME: case WXK_NUMPAD_HOME: return Nav::Home;
-        case WXK_END: case WXK_NUMPAD_END: return Nav::End;
-        default: return Nav::None;
+    case WXK_LEFT:
+    case WXK_NUMPAD_LEFT: return Nav::Left;
+    case WXK_RIGHT:
+    case WXK_NUMPAD_RIGHT: return Nav::Right;
+    case WXK_UP:
+    case WXK_NUMPAD_UP: return Nav::Up;
+    case WXK_DOWN:
+    case WXK_NUMPAD_DOWN: return Nav::Down;
+    case WXK_PAGEUP:
+    case WXK_NUMPAD_PAGEUP: return Nav::PageUp;
+    case WXK_PAGEDOWN:
+    case WXK_NUMPAD_PAGEDOWN: return Nav::PageDown;
+    case WXK_HOME:
+    case WXK_NUMPAD_HOME: return Nav::Home;
+    case WXK_END:
+    case WXK_NUMPAD_END: return Nav::End;
+    default: return Nav::None;
     }
 }
 
@@ -61,9 +65,7 @@ bool _HexEditLogic::placeholderPresent() const {
     return pendingNibble != 0 && !overwrite && cursor < static_cast<int>(data.size());
 }
 
-std::size_t _HexEditLogic::settledSize() const {
-    return data.size() - (placeholderPresent() ? 1 : 0);
-}
+std::size_t _HexEditLogic::settledSize() const { return data.size() - (placeholderPresent() ? 1 : 0); }
 
 const std::string& _HexEditLogic::settledData() {
     discardPendingNibble();
@@ -150,13 +152,9 @@ void _HexEditLogic::updateLayout() {
     lineHeight = h + 2;
 }
 
-int _HexEditLogic::cellRight(int cell) const {
-    return cell < 31 ? cellX[cell + 1] : asciiEnd;
-}
+int _HexEditLogic::cellRight(int cell) const { return cell < 31 ? cellX[cell + 1] : asciiEnd; }
 
-int _HexEditLogic::horizontalScrollPixels() const {
-    return horizontalScrollUnits() * horizontalUnitPixels();
-}
+int _HexEditLogic::horizontalScrollPixels() const { return horizontalScrollUnits() * horizontalUnitPixels(); }
 
 int _HexEditLogic::visibleRowCount() const {
     int w = 0, h = 0;
@@ -164,13 +162,9 @@ int _HexEditLogic::visibleRowCount() const {
     return lineHeight > 0 ? h / lineHeight : 0;
 }
 
-int _HexEditLogic::firstVisibleByte() const {
-    return firstVisibleRow() * 16;
-}
+int _HexEditLogic::firstVisibleByte() const { return firstVisibleRow() * 16; }
 
-int _HexEditLogic::lastVisibleByte() const {
-    return (firstVisibleRow() + visibleRowCount()) * 16 + 15;
-}
+int _HexEditLogic::lastVisibleByte() const { return (firstVisibleRow() + visibleRowCount()) * 16 + 15; }
 
 void _HexEditLogic::cellPosition(int cell, int row, int* x, int* y) const {
     if (x) *x = (cell >= 0 && cell < 32) ? cellX[cell] : 0;
@@ -245,9 +239,7 @@ void _HexEditLogic::scrollToByte(int index) {
     repaint();
 }
 
-void _HexEditLogic::updateCaret() {
-    caretChanged();
-}
+void _HexEditLogic::updateCaret() { caretChanged(); }
 
 bool _HexEditLogic::caretRect(int* x, int* y, int* width, int* height) const {
     if (readOnly || selecting) return false;
@@ -264,9 +256,7 @@ bool _HexEditLogic::caretRect(int* x, int* y, int* width, int* height) const {
     return true;
 }
 
-void _HexEditLogic::redraw() {
-    repaint();
-}
+void _HexEditLogic::redraw() { repaint(); }
 
 // --- cell texts ---
 
@@ -434,15 +424,15 @@ bool _HexEditLogic::navigate(int code, bool ctrl, bool shift) {
     const int rowStart = cursor - cursor % 16;
     int target = cursor;
     switch (key) {
-        case Nav::Left: target = a - 1 + e; break;
-        case Nav::Right: target = b + 1; break;
-        case Nav::Up: target = a - 16; break;
-        case Nav::Down: target = b + 16 + e; break;
-        case Nav::PageUp: target = ctrl ? cursor : a - page; break;
-        case Nav::PageDown: target = ctrl ? cursor : b + page + e; break;
-        case Nav::Home: target = ctrl ? 0 : rowStart; break;
-        case Nav::End: target = ctrl ? static_cast<int>(data.size()) : rowStart + 15; break;
-        case Nav::None: break;
+    case Nav::Left: target = a - 1 + e; break;
+    case Nav::Right: target = b + 1; break;
+    case Nav::Up: target = a - 16; break;
+    case Nav::Down: target = b + 16 + e; break;
+    case Nav::PageUp: target = ctrl ? cursor : a - page; break;
+    case Nav::PageDown: target = ctrl ? cursor : b + page + e; break;
+    case Nav::Home: target = ctrl ? 0 : rowStart; break;
+    case Nav::End: target = ctrl ? static_cast<int>(data.size()) : rowStart + 15; break;
+    case Nav::None: break;
     }
 
     if (target == cursor) {
@@ -656,9 +646,7 @@ void _HexEditLogic::dragTo(int x, int y, bool onHeader) {
     updateCaret();
 }
 
-void _HexEditLogic::handleLeftUp() {
-    dragging = false;
-}
+void _HexEditLogic::handleLeftUp() { dragging = false; }
 
 void _HexEditLogic::handleFocusLost() {
     selecting = false;

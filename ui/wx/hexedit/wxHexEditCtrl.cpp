@@ -10,11 +10,9 @@ wxDEFINE_EVENT(wxEVT_COMMAND_HEXEDIT_CHANGED, wxCommandEvent);
 
 wxIMPLEMENT_DYNAMIC_CLASS(wxHexEditCtrl, wxControl);
 
-wxBEGIN_EVENT_TABLE(wxHexEditCtrl, wxControl)
-    EVT_SIZE(wxHexEditCtrl::onSize)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(wxHexEditCtrl, wxControl) EVT_SIZE(wxHexEditCtrl::onSize) wxEND_EVENT_TABLE()
 
-using orvanta::kestrane::gui::ui::wx::_::_HexCaret;
+    using orvanta::kestrane::gui::ui::wx::_::_HexCaret;
 
 wxHexEditCtrl::wxHexEditCtrl() = default;
 
@@ -63,7 +61,8 @@ bool wxHexEditCtrl::create(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
     updateLayout();
 
     headerWindow = new wxWindow(this, wxID_ANY, wxPoint(0, 0), wxDefaultSize, wxTAB_TRAVERSAL, "panel");
-    const long borders = wxDOUBLE_BORDER | wxSUNKEN_BORDER | wxRAISED_BORDER | wxSIMPLE_BORDER | wxSTATIC_BORDER | wxNO_BORDER;
+    const long borders =
+        wxDOUBLE_BORDER | wxSUNKEN_BORDER | wxRAISED_BORDER | wxSIMPLE_BORDER | wxSTATIC_BORDER | wxNO_BORDER;
     // Both scroll bars, and every key as a character event (navigation keys,
     // Tab and Escape included).
     dataWindow = new wxScrolledWindow(this, wxID_ANY, wxPoint(0, lineHeight), wxDefaultSize,
@@ -94,9 +93,10 @@ bool wxHexEditCtrl::create(wxWindow* parent, wxWindowID id, const wxPoint& pos, 
     dataWindow->Bind(wxEVT_CHAR, &wxHexEditCtrl::onChar, this);
     dataWindow->Bind(wxEVT_SET_FOCUS, &wxHexEditCtrl::onDataSetFocus, this);
     dataWindow->Bind(wxEVT_KILL_FOCUS, &wxHexEditCtrl::onDataKillFocus, this);
-    for (const auto& type : std::initializer_list<wxEventTypeTag<wxScrollWinEvent>>{wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
-                                   wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
-                                   wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE})
+    for (const auto& type : std::initializer_list<wxEventTypeTag<wxScrollWinEvent>>{
+             wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP, wxEVT_SCROLLWIN_LINEDOWN,
+             wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN, wxEVT_SCROLLWIN_THUMBTRACK,
+             wxEVT_SCROLLWIN_THUMBRELEASE})
         dataWindow->Bind(type, &wxHexEditCtrl::onScroll, this);
     boundParent = parent;
     boundParent->Bind(wxEVT_LEFT_UP, &wxHexEditCtrl::onParentLeftUp, this);
@@ -169,13 +169,9 @@ void wxHexEditCtrl::visibleClientSize(int* width, int* height) const {
     *height = std::max(0, size.y);
 }
 
-int wxHexEditCtrl::firstVisibleRow() const {
-    return dataWindow ? dataWindow->GetViewStart().y : 0;
-}
+int wxHexEditCtrl::firstVisibleRow() const { return dataWindow ? dataWindow->GetViewStart().y : 0; }
 
-int wxHexEditCtrl::horizontalScrollUnits() const {
-    return dataWindow ? dataWindow->GetViewStart().x : 0;
-}
+int wxHexEditCtrl::horizontalScrollUnits() const { return dataWindow ? dataWindow->GetViewStart().x : 0; }
 
 int wxHexEditCtrl::horizontalUnitPixels() const {
     if (!dataWindow) return 0;
@@ -192,9 +188,7 @@ void wxHexEditCtrl::setVirtualRows(int rows) {
     if (dataWindow) dataWindow->SetVirtualSize(rowWidth, rows * lineHeight);
 }
 
-void wxHexEditCtrl::repaint() {
-    Refresh();
-}
+void wxHexEditCtrl::repaint() { Refresh(); }
 
 void wxHexEditCtrl::caretChanged() {
     if (caret) caret->restart();
@@ -207,9 +201,7 @@ void wxHexEditCtrl::sendChangedEvent() {
     ProcessWindowEvent(event);
 }
 
-void wxHexEditCtrl::takeFocus() {
-    SetFocus();
-}
+void wxHexEditCtrl::takeFocus() { SetFocus(); }
 
 bool wxHexEditCtrl::writeClipboard(const std::string& text) {
     if (!wxTheClipboard->Open()) return false;
@@ -258,9 +250,7 @@ void wxHexEditCtrl::onEraseBackground(wxEraseEvent&) {
     // The paint handlers fill their windows themselves.
 }
 
-void wxHexEditCtrl::onHeaderSetFocus(wxFocusEvent&) {
-    SetFocus();
-}
+void wxHexEditCtrl::onHeaderSetFocus(wxFocusEvent&) { SetFocus(); }
 
 void wxHexEditCtrl::onDataSetFocus(wxFocusEvent& event) {
     wxFocusEvent own(wxEVT_SET_FOCUS, GetId());

@@ -41,7 +41,8 @@ void wxHexEditCtrl::onPaintHeader(wxPaintEvent&) {
         const int c = cursor % 16;
         fillRect(dc, LIGHT_GREY, cellX[c], 0, cellWidth[c], lineHeight);
     }
-    for (int c = 0; c < 16; ++c) drawText(dc, std::string(1, "0123456789ABCDEF"[c]), *wxBLACK, cellX[c] + headingOffset[c], 1);
+    for (int c = 0; c < 16; ++c)
+        drawText(dc, std::string(1, "0123456789ABCDEF"[c]), *wxBLACK, cellX[c] + headingOffset[c], 1);
     drawText(dc, "ASCII", *wxBLACK, cellX[16] + 2, 1);
 }
 

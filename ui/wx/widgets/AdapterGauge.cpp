@@ -10,26 +10,21 @@ namespace orvanta::kestrane::gui::ui::wx::_ {
 
 wxIMPLEMENT_DYNAMIC_CLASS(_AdapterGauge, wxControl);
 
-wxBEGIN_EVENT_TABLE(_AdapterGauge, wxControl)
-    EVT_PAINT(_AdapterGauge::onPaint)
-    EVT_ERASE_BACKGROUND(_AdapterGauge::onEraseBackground)
-    EVT_SIZE(_AdapterGauge::onSize)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(_AdapterGauge, wxControl) EVT_PAINT(_AdapterGauge::onPaint)
+    EVT_ERASE_BACKGROUND(_AdapterGauge::onEraseBackground) EVT_SIZE(_AdapterGauge::onSize) wxEND_EVENT_TABLE()
 
-_AdapterGauge::_AdapterGauge(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
-{
+        _AdapterGauge::_AdapterGauge(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size,
+                                     long style) {
     Create(parent, id, pos, size, style);
 }
 
-bool _AdapterGauge::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
-{
+bool _AdapterGauge::Create(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style) {
     // All of it is painted here; GTK keeps nothing drawn outside a paint event.
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     return wxControl::Create(parent, id, pos, size, style);
 }
 
-void _AdapterGauge::draw(wxDC& dc, const wxSize& size) const
-{
+void _AdapterGauge::draw(wxDC& dc, const wxSize& size) const {
     const int w = size.GetWidth();
     const int h = size.GetHeight();
     dc.SetPen(*wxBLACK_PEN);
@@ -62,21 +57,18 @@ void _AdapterGauge::draw(wxDC& dc, const wxSize& size) const
     }
 }
 
-void _AdapterGauge::onPaint(wxPaintEvent& event)
-{
+void _AdapterGauge::onPaint(wxPaintEvent& event) {
     wxAutoBufferedPaintDC dc(this);
     dc.SetFont(GetFont());
     draw(dc, GetClientSize());
     event.Skip();
 }
 
-void _AdapterGauge::onEraseBackground(wxEraseEvent&)
-{
+void _AdapterGauge::onEraseBackground(wxEraseEvent&) {
     // Painting covers every pixel; erasing first would only flicker.
 }
 
-void _AdapterGauge::onSize(wxSizeEvent&)
-{
+void _AdapterGauge::onSize(wxSizeEvent&) {
     // GTK reports the new size already in GetSize, so the bar is recomputed
     // on every size event.
     Refresh();

@@ -13,24 +13,19 @@ namespace orvanta::kestrane::gui::ui::wx::_ {
 
 wxIMPLEMENT_DYNAMIC_CLASS(_AdapterPanel, wxPanel);
 
-wxBEGIN_EVENT_TABLE(_AdapterPanel, wxPanel)
-    EVT_CHECKBOX(ID_ADAPTER_SELECT, _AdapterPanel::onSelectChanged)
-    EVT_BUTTON(ID_ADAPTER_REMOVE, _AdapterPanel::onRemove)
-    EVT_BUTTON(ID_ADAPTER_POWER, _AdapterPanel::onTogglePower)
-    EVT_PAINT(_AdapterPanel::onPaint)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(_AdapterPanel, wxPanel) EVT_CHECKBOX(ID_ADAPTER_SELECT, _AdapterPanel::onSelectChanged)
+    EVT_BUTTON(ID_ADAPTER_REMOVE, _AdapterPanel::onRemove) EVT_BUTTON(ID_ADAPTER_POWER, _AdapterPanel::onTogglePower)
+        EVT_PAINT(_AdapterPanel::onPaint) wxEND_EVENT_TABLE()
 
-_AdapterPanel::_AdapterPanel(wxWindow* parent, int adapterIndex, const std::string& typeName,
-                             const std::string& serialNumber, _Gui* gui)
+            _AdapterPanel::_AdapterPanel(wxWindow* parent, int adapterIndex, const std::string& typeName,
+                                         const std::string& serialNumber, _Gui* gui)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxCLIP_CHILDREN),
-      adapterIndex(adapterIndex)
-{
+      adapterIndex(adapterIndex) {
     this->gui = gui;
     create(parent, adapterIndex, typeName, serialNumber);
 }
 
-bool _AdapterPanel::create(wxWindow*, int index, const std::string& typeName, const std::string& serialNumber)
-{
+bool _AdapterPanel::create(wxWindow*, int index, const std::string& typeName, const std::string& serialNumber) {
     createControls();
     SetBackgroundColour(wxColour(255, 255, 255));
     const wxString serial = wxString::FromUTF8(serialNumber);
@@ -48,8 +43,7 @@ bool _AdapterPanel::create(wxWindow*, int index, const std::string& typeName, co
     return true;
 }
 
-void _AdapterPanel::createControls()
-{
+void _AdapterPanel::createControls() {
     auto* grid = new wxFlexGridSizer(2, 3, 0, 0);
     SetSizer(grid);
 
@@ -81,50 +75,43 @@ void _AdapterPanel::createControls()
     grid->Add(gauge, 1, wxEXPAND | wxALL, 3);
 
     auto* rateRow = new wxBoxSizer(wxHORIZONTAL);
-    bitrateLabel = new wxStaticText(this, wxID_STATIC, _("555555 kHz"), wxDefaultPosition, wxDefaultSize,
-                                    wxST_NO_AUTORESIZE);
+    bitrateLabel =
+        new wxStaticText(this, wxID_STATIC, _("555555 kHz"), wxDefaultPosition, wxDefaultSize, wxST_NO_AUTORESIZE);
     bitrateLabel->SetMinSize(bitrateLabel->GetBestSize());
     rateRow->Add(bitrateLabel, 1, wxALIGN_CENTER_VERTICAL);
-    removeButton = new wxBitmapButton(this, ID_ADAPTER_REMOVE, getBitmapResource("removeButton"),
-                                      wxDefaultPosition, wxDefaultSize, wxBORDER_NONE | wxBU_EXACTFIT);
+    removeButton = new wxBitmapButton(this, ID_ADAPTER_REMOVE, getBitmapResource("removeButton"), wxDefaultPosition,
+                                      wxDefaultSize, wxBORDER_NONE | wxBU_EXACTFIT);
     removeButton->SetBitmapDisabled(getBitmapResource("removeButtonDisabled"));
     removeButton->SetBackgroundColour(wxColour(255, 255, 255));
     rateRow->Add(removeButton, 0, wxALIGN_CENTER_VERTICAL);
     grid->Add(rateRow, 0, wxEXPAND | wxRIGHT, 5);
 }
 
-void _AdapterPanel::setConnected(bool c)
-{
+void _AdapterPanel::setConnected(bool c) {
     connected = c;
     for (wxWindow* control : std::vector<wxWindow*>{typeLabel, selectCheckBox, gauge, powerButton, bitrateLabel})
         control->Enable(c);
 }
 
-bool _AdapterPanel::Enable(bool enable)
-{
-    if (removeButton->IsEnabled() == enable)
-        return false;
+bool _AdapterPanel::Enable(bool enable) {
+    if (removeButton->IsEnabled() == enable) return false;
     for (wxWindow* control : std::vector<wxWindow*>{selectCheckBox, gauge, removeButton, powerButton})
         control->Enable(enable);
     // An adapter not configured for the target stays locked.
-    if (enable)
-        setConnected(connected);
+    if (enable) setConnected(connected);
     return true;
 }
 
-void _AdapterPanel::setPowerState(bool on)
-{
+void _AdapterPanel::setPowerState(bool on) {
     powerOn = on;
     powerButton->SetBitmapLabel(getBitmapResource(on ? "powerButtonOn" : "powerButtonOff"));
     powerButton->SetBitmapDisabled(getBitmapResource(on ? "powerButtonOnDisabled" : "powerButtonOffDisabled"));
 }
 
-wxBitmap _AdapterPanel::getBitmapResource(const wxString& name)
-{
+wxBitmap _AdapterPanel::getBitmapResource(const wxString& name) {
     for (const char* known : {"removeButton", "removeButtonDisabled", "powerButtonOn", "powerButtonOnDisabled",
                               "powerButtonOff", "powerButtonOffDisabled"}) {
-        if (name == known)
-            return embeddedBitmap(known);
+        if (name == known) return embeddedBitmap(known);
     }
     return wxNullBitmap;
 }
@@ -134,68 +121,53 @@ wxIcon _AdapterPanel::getIconResource(const wxString&) { return wxNullIcon; }
 // The adapter's own errors reach the user through the user interface's
 // messages and log; a failure here only ends the handler.
 
-void _AdapterPanel::onSelectChanged(wxCommandEvent&)
-{
+void _AdapterPanel::onSelectChanged(wxCommandEvent&) {
     try {
-        if (gui)
-            gui->resetProgressDisplay();
-    } catch (const data::_::_Exception&) {
-    }
+        if (gui) gui->resetProgressDisplay();
+    } catch (const data::_::_Exception&) {}
 }
 
-void _AdapterPanel::onRemove(wxCommandEvent&)
-{
+void _AdapterPanel::onRemove(wxCommandEvent&) {
     // The drain removes this panel: nothing of it is used after that call.
     _Gui* const owner = gui;
     const int index = adapterIndex;
-    if (!owner)
-        return;
+    if (!owner) return;
     try {
         owner->resetProgressDisplay();
         owner->sigDisconnectAdapter(index);
         owner->drainRemovedAdapters();
-    } catch (const data::_::_Exception&) {
-    }
+    } catch (const data::_::_Exception&) {}
 }
 
-void _AdapterPanel::onTogglePower(wxCommandEvent&)
-{
+void _AdapterPanel::onTogglePower(wxCommandEvent&) {
     // The picture follows the state the device model reports back.
     try {
         powerOn = !powerOn;
-        if (gui)
-            gui->setTargetPower(powerOn, {adapterIndex});
-    } catch (const data::_::_Exception&) {
-    }
+        if (gui) gui->setTargetPower(powerOn, {adapterIndex});
+    } catch (const data::_::_Exception&) {}
 }
 
-void _AdapterPanel::showRemoveHover(bool shown)
-{
+void _AdapterPanel::showRemoveHover(bool shown) {
     removeHover = shown;
     Refresh();
 }
 
 void _AdapterPanel::onRemoveButtonEnter(wxMouseEvent&) { showRemoveHover(true); }
 
-void _AdapterPanel::onRemoveButtonLeave(wxMouseEvent&)
-{
-    if (FindFocus() != removeButton)
-        showRemoveHover(false);
+void _AdapterPanel::onRemoveButtonLeave(wxMouseEvent&) {
+    if (FindFocus() != removeButton) showRemoveHover(false);
 }
 
-void _AdapterPanel::onRemoveButtonSetFocus(wxFocusEvent&)
-{
+void _AdapterPanel::onRemoveButtonSetFocus(wxFocusEvent&) {
     showRemoveHover(true);
     Update();
 }
 
 void _AdapterPanel::onRemoveButtonKillFocus(wxFocusEvent&) { showRemoveHover(false); }
 
-void _AdapterPanel::onPaint(wxPaintEvent&)
-{
+void _AdapterPanel::onPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
-    if (!removeHover)
-        return;
+    if (!removeHover) return;
     // A one-pixel grey frame with a one-pixel gap around the button.
     const wxRect button = removeButton->GetRect();
     const wxSize client = removeButton->GetClientSize();

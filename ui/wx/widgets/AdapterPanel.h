@@ -27,8 +27,8 @@ public:
     };
 
     _AdapterPanel() = default;
-    _AdapterPanel(wxWindow* parent, int adapterIndex, const std::string& typeName,
-                  const std::string& serialNumber, _Gui* gui);
+    _AdapterPanel(wxWindow* parent, int adapterIndex, const std::string& typeName, const std::string& serialNumber,
+                  _Gui* gui);
 
     bool create(wxWindow* parent, int adapterIndex, const std::string& typeName, const std::string& serialNumber);
 

@@ -5,11 +5,9 @@
 namespace orvanta::kestrane::gui::ui::wx::_ {
 
 ListResizeHandler::ListResizeHandler(wxListCtrl* list, bool autosizeLastColumn)
-    : list(list), autosizeLastColumn(autosizeLastColumn)
-{
+    : list(list), autosizeLastColumn(autosizeLastColumn) {
     const int columns = list->GetColumnCount();
-    if (columns > 0)
-        lastColumnMinWidth = list->GetColumnWidth(columns - 1);
+    if (columns > 0) lastColumnMinWidth = list->GetColumnWidth(columns - 1);
     list->Bind(wxEVT_SIZE, &ListResizeHandler::onListSize, this);
     list->Bind(wxEVT_LIST_INSERT_ITEM, &ListResizeHandler::onItemsChanged, this);
     list->Bind(wxEVT_LIST_DELETE_ITEM, &ListResizeHandler::onItemsChanged, this);
@@ -22,14 +20,11 @@ ListResizeHandler::~ListResizeHandler() { list = nullptr; }
 
 void ListResizeHandler::Notify() { resizeStep(); }
 
-void ListResizeHandler::resizeStep()
-{
+void ListResizeHandler::resizeStep() {
     const int last = list->GetColumnCount() - 1;
-    if (last < 0)
-        return;
+    if (last < 0) return;
     int others = 0;
-    for (int column = 0; column < last; ++column)
-        others += list->GetColumnWidth(column);
+    for (int column = 0; column < last; ++column) others += list->GetColumnWidth(column);
     const int clientWidth = list->GetClientSize().GetWidth();
     if (autosizeLastColumn) {
         list->SetColumnWidth(last, wxLIST_AUTOSIZE);
@@ -39,37 +34,31 @@ void ListResizeHandler::resizeStep()
     list->Refresh(true);
 }
 
-void ListResizeHandler::onListSize(wxSizeEvent& event)
-{
+void ListResizeHandler::onListSize(wxSizeEvent& event) {
     // A restart while running moves the step to 200 ms after this event.
     StartOnce(DELAY_MS);
     event.Skip();
 }
 
-void ListResizeHandler::onItemsChanged(wxListEvent& event)
-{
+void ListResizeHandler::onItemsChanged(wxListEvent& event) {
     resizeStep();
     event.Skip();
 }
 
-void ListResizeHandler::onColumnDragEnd(wxListEvent& event)
-{
+void ListResizeHandler::onColumnDragEnd(wxListEvent& event) {
     resizeStep();
     event.Skip();
 }
 
-void ListResizeHandler::onListDestroy(wxWindowDestroyEvent& event)
-{
+void ListResizeHandler::onListDestroy(wxWindowDestroyEvent& event) {
     event.Skip();
     // The destroy events of the list's own child windows pass through here too.
-    if (event.GetEventObject() != list)
-        return;
+    if (event.GetEventObject() != list) return;
     unbindAll();
     delete this;
 }
 
-void ListResizeHandler::unbindAll()
-{
+void ListResizeHandler::unbindAll() {
     list->Unbind(wxEVT_SIZE, &ListResizeHandler::onListSize, this);
     list->Unbind(wxEVT_LIST_INSERT_ITEM, &ListResizeHandler::onItemsChanged, this);
     list->Unbind(wxEVT_LIST_DELETE_ITEM, &ListResizeHandler::onItemsChanged, this);

@@ -17,26 +17,20 @@ namespace orvanta::kestrane::gui::ui::wx::_ {
 
 namespace {
 
-bool isBlank(wxUniChar c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool isBlank(wxUniChar c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 }  // namespace
 
-void centreOnPointerDisplay(wxWindow* window)
-{
+void centreOnPointerDisplay(wxWindow* window) {
     int display = wxDisplay::GetFromPoint(wxGetMousePosition());
     // The pointer is always on some display; should it not be, the first one.
-    if (display == wxNOT_FOUND)
-        display = 0;
+    if (display == wxNOT_FOUND) display = 0;
     const wxRect area = wxDisplay(static_cast<unsigned>(display)).GetGeometry();
     const wxSize size = window->GetSize();
     window->Move(area.x + (area.width - size.x) / 2, area.y + (area.height - size.y) / 2);
 }
 
-void setAppIcon(wxTopLevelWindow* window)
-{
+void setAppIcon(wxTopLevelWindow* window) {
     wxIconBundle icons;
     for (const char* name : {"ovlogo16", "ovlogo32", "ovlogo48"}) {
         wxIcon icon;
@@ -46,8 +40,7 @@ void setAppIcon(wxTopLevelWindow* window)
     window->SetIcons(icons);
 }
 
-wxString wrapMessage(const wxString& text, const std::vector<int>& widths, int limit)
-{
+wxString wrapMessage(const wxString& text, const std::vector<int>& widths, int limit) {
     const std::size_t n = text.length();
     auto widthBefore = [&](std::size_t start) { return start == 0 ? 0 : widths[start - 1]; };
     wxString out;
@@ -87,16 +80,14 @@ wxString wrapMessage(const wxString& text, const std::vector<int>& widths, int l
         // A line feed as the break is the line's end itself, not one more line.
         out += text.Mid(s, text[b] == '\n' ? b - s : b - s + 1) + "\r\n";
         std::size_t next = b;
-        while (next < n && isBlank(text[next]))
-            ++next;
+        while (next < n && isBlank(text[next])) ++next;
         s = p = next;
     }
     out += text.Mid(s, p - s);
     return out;
 }
 
-int showWrappedMessage(wxWindow* parent, const wxString& caption, long style, const wxString& text)
-{
+int showWrappedMessage(wxWindow* parent, const wxString& caption, long style, const wxString& text) {
     std::vector<int> widths;
     if (!text.empty()) {
         wxScreenDC dc;
@@ -111,15 +102,12 @@ int showWrappedMessage(wxWindow* parent, const wxString& caption, long style, co
     return box.ShowModal();
 }
 
-void insertListColumn(wxListCtrl* list, long column, const wxString& heading, int alignment)
-{
+void insertListColumn(wxListCtrl* list, long column, const wxString& heading, int alignment) {
     list->InsertColumn(column, heading, alignment, 50);
 }
 
-void setListColumnWidths(wxListCtrl* list, const std::vector<const char*>& samples)
-{
-    if (!list)
-        return;
+void setListColumnWidths(wxListCtrl* list, const std::vector<const char*>& samples) {
+    if (!list) return;
     wxClientDC dc(list);
     dc.SetFont(list->GetFont());
     const int columns = list->GetColumnCount();
@@ -141,10 +129,8 @@ void setListColumnWidths(wxListCtrl* list, const std::vector<const char*>& sampl
         list->SetColumnWidth(columns - 1, list->GetColumnWidth(columns - 1) + clientWidth - sum);
 }
 
-ListResizeHandler* attachListResizeHandler(wxListCtrl* list, bool autosizeLastColumn)
-{
-    if (!list)
-        return nullptr;
+ListResizeHandler* attachListResizeHandler(wxListCtrl* list, bool autosizeLastColumn) {
+    if (!list) return nullptr;
     return new ListResizeHandler(list, autosizeLastColumn);
 }
 

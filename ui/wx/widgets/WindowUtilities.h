@@ -49,11 +49,12 @@ inline wxString argument(const std::string& text) { return wxString::FromUTF8(te
 inline wxString argument(const char* text) { return wxString::FromUTF8(text ? text : ""); }
 inline wxString argument(char* text) { return argument(static_cast<const char*>(text)); }
 template <typename T>
-T&& argument(T&& value) { return std::forward<T>(value); }
+T&& argument(T&& value) {
+    return std::forward<T>(value);
+}
 
 template <typename... Args>
-wxString format(const wxString& format, Args&&... args)
-{
+wxString format(const wxString& format, Args&&... args) {
     if constexpr (sizeof...(Args) == 0)
         return wxString::Format(format);
     else
@@ -64,31 +65,27 @@ wxString format(const wxString& format, Args&&... args)
 
 // "Question", OK and Cancel.
 template <typename... Args>
-int askOkCancel(wxWindow* parent, const wxString& format, Args&&... args)
-{
+int askOkCancel(wxWindow* parent, const wxString& format, Args&&... args) {
     return showWrappedMessage(parent, _("Question"), wxOK | wxCANCEL | wxICON_QUESTION,
                               formatting::format(format, std::forward<Args>(args)...));
 }
 
 // "Question", Yes and No (and Cancel when asked), No the default.
 template <typename... Args>
-int askYesNo(wxWindow* parent, bool withCancel, const wxString& format, Args&&... args)
-{
+int askYesNo(wxWindow* parent, bool withCancel, const wxString& format, Args&&... args) {
     return showWrappedMessage(parent, _("Question"),
                               wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION | (withCancel ? wxCANCEL : 0),
                               formatting::format(format, std::forward<Args>(args)...));
 }
 
 template <typename... Args>
-int showErrorBox(wxWindow* parent, const wxString& format, Args&&... args)
-{
+int showErrorBox(wxWindow* parent, const wxString& format, Args&&... args) {
     return showWrappedMessage(parent, _("Error"), wxOK | wxICON_ERROR,
                               formatting::format(format, std::forward<Args>(args)...));
 }
 
 template <typename... Args>
-int showWarningBox(wxWindow* parent, const wxString& format, Args&&... args)
-{
+int showWarningBox(wxWindow* parent, const wxString& format, Args&&... args) {
     return showWrappedMessage(parent, _("Warning"), wxOK | wxICON_EXCLAMATION,
                               formatting::format(format, std::forward<Args>(args)...));
 }
