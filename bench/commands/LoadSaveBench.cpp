@@ -21,6 +21,7 @@
 #include "ui/wx/hexedit/wxHexEditCtrl.h"
 #include "util/DataFileFactory.h"
 #include "util/PagedBuffer.h"
+#include "bench/support/WxBench.h"
 
 namespace {
 
@@ -122,17 +123,11 @@ BENCHMARK(saveFrame)->Name("save/frame")->Unit(benchmark::kMillisecond)->Iterati
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new wxApp);
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "load_save_bench: cannot start wx (is there a display?)\n");
+    if (!orvanta::kestrane::gui::bench::startWx("load_save_bench", argv[0]))
         return 2;
-    }
     bench = new Bench;
     benchmark::RunSpecifiedBenchmarks();
     delete bench;
-    wxTheApp->OnExit();
-    wxEntryCleanup();
+    orvanta::kestrane::gui::bench::stopWx();
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "ui/wx/Gui.h"
 #include "ui/wx/frame/Shell.h"
 #include "ui/wx/widgets/AdapterPanel.h"
+#include "bench/support/WxBench.h"
 
 namespace {
 
@@ -132,17 +133,11 @@ BENCHMARK(tickWithoutChange)->Name("tick/steady");
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new wxApp);
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "frame_tick_bench: cannot start wx (is there a display?)\n");
+    if (!orvanta::kestrane::gui::bench::startWx("frame_tick_bench", argv[0]))
         return 2;
-    }
     bench = new Bench;
     benchmark::RunSpecifiedBenchmarks();
     delete bench;
-    wxTheApp->OnExit();
-    wxEntryCleanup();
+    orvanta::kestrane::gui::bench::stopWx();
     return 0;
 }

@@ -23,6 +23,7 @@
 #include "ui/wx/SplashScreen.h"
 #include "ui/wx/frame/Shell.h"
 #include "ui/wx/widgets/AdapterPanel.h"
+#include "bench/support/WxBench.h"
 
 namespace {
 
@@ -150,13 +151,8 @@ BENCHMARK(startup)->Name("startup/main-window")->Iterations(3)->UseManualTime()-
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new wxApp);
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "gui_bench: cannot start wx (is there a display?)\n");
+    if (!orvanta::kestrane::gui::bench::startWx("gui_bench", argv[0]))
         return 2;
-    }
     wxInitAllImageHandlers();
     {
         // Yield, as in the program's event loop.
@@ -167,7 +163,6 @@ int main(int argc, char** argv) {
         delete fixture;
         wxEventLoopBase::SetActive(nullptr);
     }
-    wxTheApp->OnExit();
-    wxEntryCleanup();
+    orvanta::kestrane::gui::bench::stopWx();
     return 0;
 }

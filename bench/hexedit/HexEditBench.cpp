@@ -17,6 +17,7 @@
 #include <string>
 
 #include "ui/wx/hexedit/wxHexEditCtrl.h"
+#include "bench/support/WxBench.h"
 
 namespace {
 
@@ -165,13 +166,8 @@ BENCHMARK(Paste1MB)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    wxApp::SetInstance(new wxApp);
-    int wxArgc = 1;
-    char* wxArgv[] = {argv[0], nullptr};
-    if (!wxEntryStart(wxArgc, wxArgv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "hexedit_bench: cannot start wx (is there a display?)\n");
+    if (!orvanta::kestrane::gui::bench::startWx("hexedit_bench", argv[0]))
         return 2;
-    }
     wxGUIEventLoop loop;
     wxEventLoopBase::SetActive(&loop);
     frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(760, 700));
@@ -190,7 +186,6 @@ int main(int argc, char** argv) {
     frame->Destroy();
     idle();
     wxEventLoopBase::SetActive(nullptr);
-    wxTheApp->OnExit();
-    wxEntryCleanup();
+    orvanta::kestrane::gui::bench::stopWx();
     return 0;
 }
