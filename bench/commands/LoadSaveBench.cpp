@@ -123,8 +123,7 @@ BENCHMARK(saveFrame)->Name("save/frame")->Unit(benchmark::kMillisecond)->Iterati
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (!orvanta::kestrane::gui::bench::startWx("load_save_bench", argv[0]))
-        return 2;
+    if (!orvanta::kestrane::gui::bench::startWx("load_save_bench", argv[0])) return 2;
     bench = new Bench;
     benchmark::RunSpecifiedBenchmarks();
     delete bench;

@@ -133,8 +133,7 @@ BENCHMARK(tickWithoutChange)->Name("tick/steady");
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (!orvanta::kestrane::gui::bench::startWx("frame_tick_bench", argv[0]))
-        return 2;
+    if (!orvanta::kestrane::gui::bench::startWx("frame_tick_bench", argv[0])) return 2;
     bench = new Bench;
     benchmark::RunSpecifiedBenchmarks();
     delete bench;

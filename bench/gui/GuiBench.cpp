@@ -151,8 +151,7 @@ BENCHMARK(startup)->Name("startup/main-window")->Iterations(3)->UseManualTime()-
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (!orvanta::kestrane::gui::bench::startWx("gui_bench", argv[0]))
-        return 2;
+    if (!orvanta::kestrane::gui::bench::startWx("gui_bench", argv[0])) return 2;
     wxInitAllImageHandlers();
     {
         // Yield, as in the program's event loop.

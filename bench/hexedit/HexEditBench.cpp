@@ -166,8 +166,7 @@ BENCHMARK(Paste1MB)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    if (!orvanta::kestrane::gui::bench::startWx("hexedit_bench", argv[0]))
-        return 2;
+    if (!orvanta::kestrane::gui::bench::startWx("hexedit_bench", argv[0])) return 2;
     wxGUIEventLoop loop;
     wxEventLoopBase::SetActive(&loop);
     frame = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxSize(760, 700));
