@@ -1,5 +1,6 @@
 // The windowing user interface with its main frame, on fake models.
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -259,9 +260,13 @@ TEST_F(GuiFrameTest, ManualsFoundAndMissing) {
     command(S::ID_TAMSEL_MANUAL);
     std::filesystem::rename(hidden, tamsel);
 
-    const std::vector<std::string> opened = launcher.opened(2);
-    EXPECT_EQ(opened, (std::vector<std::string>{std::filesystem::absolute(platform::productManualPath()).string(),
-                                                std::filesystem::absolute(platform::velkinManualPath()).string()}));
+    // The launches run beside the program, so they may be recorded in any order.
+    std::vector<std::string> opened = launcher.opened(2);
+    std::sort(opened.begin(), opened.end());
+    std::vector<std::string> expected{std::filesystem::absolute(platform::productManualPath()).string(),
+                                      std::filesystem::absolute(platform::velkinManualPath()).string()};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(opened, expected);
     ASSERT_EQ(modal.shown().size(), 1u);
     EXPECT_EQ(modal.shown()[0].title, "Error");
     EXPECT_EQ(modal.shown()[0].message.find("Unable to open the requested PDF file."), 0u);
