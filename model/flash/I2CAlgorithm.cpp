@@ -61,8 +61,7 @@ int _I2CAlgorithm::program(std::uint32_t start, const std::string& data, bool, s
 
     int status = FLASH_STATUS_SUCCESS;
     if (part->writeSize <= 0) {
-        model->sigError(_FlashException("Device write size is 0.  This is an error in the device specification file."),
-                        index);
+        model->sigError(_FlashException("Device write size is 0.  This is an error in the part file."), index);
         status = FLASH_STATUS_FAILED;
     } else {
         const std::uint64_t w = static_cast<std::uint64_t>(part->writeSize);

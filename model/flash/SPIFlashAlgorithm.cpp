@@ -97,8 +97,7 @@ bool _SPIFlashAlgorithm::configure(int index) {
 }
 
 int _SPIFlashAlgorithm::checkTarget(int index) {
-    if (part->addressWidth == 0)
-        throw _FlashException("Device address size is 0.  This is an error in the specification file.");
+    if (part->addressWidth == 0) throw _FlashException("Device address size is 0.  This is an error in the part file.");
     bool connected = true;
     if (part->readDeviceIdInstruction != 0 && !part->expectedDeviceId.empty()) {
         const std::size_t n = part->expectedDeviceId.size();
@@ -248,10 +247,9 @@ int _SPIFlashAlgorithm::erase(std::uint32_t start, std::uint32_t length, std::ve
         timeout = static_cast<std::uint64_t>(part->eraseAllTime) * (polling ? 5 : 1);
         poll = erasePoll(std::int64_t{part->eraseAllTime} * 1000 / 64);
     } else {
-        if (sector == 0)
-            throw _FlashException("Device erase size is 0.  There is an error in the device specification.");
+        if (sector == 0) throw _FlashException("Device erase size is 0.  There is an error in the part file.");
         if (part->addressWidth == 0)
-            throw _FlashException("Device address size is 0.  There is an error in the device specification.");
+            throw _FlashException("Device address size is 0.  There is an error in the part file.");
         base = start - start % sector;
         end = std::uint64_t{start} + length;
         if (end % sector != 0) end += sector - end % sector;
@@ -378,8 +376,7 @@ int _SPIFlashAlgorithm::program(std::uint32_t start, const std::string& data, bo
     appendCodes(progress,
                 {asErase ? PROGRAM_STATE_ERASE_BEGIN : PROGRAM_STATE_WRITE_BEGIN, static_cast<int>(data.size())});
     const std::size_t slot = appendSlot(progress);
-    if (part->writeSize <= 0)
-        throw _FlashException("Device write size is 0.  This is an error in the device specification file.");
+    if (part->writeSize <= 0) throw _FlashException("Device write size is 0.  This is an error in the part file.");
 
     const std::uint64_t w = static_cast<std::uint64_t>(part->writeSize);
     const bool polling = statusPolling();
