@@ -113,9 +113,13 @@ bool _Shell::create(wxWindow* parent, wxWindowID id, const wxString& title, cons
     slaveAddress = -1;
 
     {
+        // GTK draws the drop-down button and the entry's padding inside the
+        // control's width, so the text alone would leave room for half a rate.
         wxClientDC dc(this);
-        bitrateCombo->SetMinSize(wxSize(dc.GetTextExtent("55555 MMM").GetWidth(), -1));
-        slaveAddressText->SetMinSize(wxSize(dc.GetTextExtent("MMMM").GetWidth(), -1));
+        bitrateCombo->SetMinSize(
+            wxSize(bitrateCombo->GetSizeFromTextSize(dc.GetTextExtent("55555 MMM").GetWidth()).x, -1));
+        slaveAddressText->SetMinSize(
+            wxSize(slaveAddressText->GetSizeFromTextSize(dc.GetTextExtent("MMMM").GetWidth()).x, -1));
     }
     setAppIcon(this);
 
