@@ -47,6 +47,25 @@ private:
     wxDialog& dialog;
 };
 
+// Lets the first dialog shown through, with the script queued inside its
+// loop, and registers the answers again for whatever that dialog opens.
+class NextThrough : public wxModalDialogHook {
+public:
+    NextThrough(ModalAnswers& answers, const std::function<void(wxDialog&)>& script)
+        : answers(answers), script(script) {}
+
+    bool entered = false;
+    bool leftOpen = false;
+
+protected:
+    int Enter(wxDialog* shown) override;
+    void Exit(wxDialog*) override {}
+
+private:
+    ModalAnswers& answers;
+    const std::function<void(wxDialog&)>& script;
+};
+
 // The generic box builds its controls only when shown modally; this one
 // builds them at once, so it can be shown without a modal loop.
 class StillBox : public wxGenericMessageDialog {
@@ -66,11 +85,10 @@ void settle() {
     }
 }
 
-}  // namespace
-
-int runModal(ModalAnswers& answers, wxDialog& dialog, const std::function<void()>& script) {
-    bool leftOpen = false;
-    dialog.CallAfter([&] {
+// Runs the script from the dialog's loop once it has settled, and ends the
+// dialog when the script left it open.
+void queueScript(wxDialog& dialog, const std::function<void()>& script, bool& leftOpen) {
+    dialog.CallAfter([&dialog, script, &leftOpen] {
         settle();
         try {
             script();
@@ -84,6 +102,21 @@ int runModal(ModalAnswers& answers, wxDialog& dialog, const std::function<void()
             dialog.EndModal(STILL_OPEN);
         }
     });
+}
+
+int NextThrough::Enter(wxDialog* shown) {
+    if (entered) return wxID_NONE;
+    entered = true;
+    answers.Register();
+    queueScript(*shown, [this, shown] { script(*shown); }, leftOpen);
+    return wxID_NONE;
+}
+
+}  // namespace
+
+int runModal(ModalAnswers& answers, wxDialog& dialog, const std::function<void()>& script) {
+    bool leftOpen = false;
+    queueScript(dialog, script, leftOpen);
     answers.Unregister();
     LetThrough hook(answers, dialog);
     hook.Register();
@@ -91,6 +124,17 @@ int runModal(ModalAnswers& answers, wxDialog& dialog, const std::function<void()
     hook.Unregister();
     if (!hook.entered) answers.Register();
     return leftOpen ? STILL_OPEN : result;
+}
+
+bool runNextModal(ModalAnswers& answers, const std::function<void()>& open,
+                  const std::function<void(wxDialog&)>& script) {
+    answers.Unregister();
+    NextThrough hook(answers, script);
+    hook.Register();
+    open();
+    hook.Unregister();
+    if (!hook.entered) answers.Register();
+    return hook.entered && !hook.leftOpen;
 }
 
 void click(wxWindow* parent, int buttonId) {

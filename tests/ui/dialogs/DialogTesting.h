@@ -33,6 +33,18 @@ constexpr int STILL_OPEN = -1000;
 
 int runModal(ModalAnswers& answers, wxDialog& dialog, const std::function<void()>& script);
 
+// The same for a dialog that the code under test creates and shows itself:
+// `open` runs that code; the first modal dialog it shows runs for real with
+// the script inside its loop, every later box goes to the answers. Returns
+// false when no dialog was shown or the script left it open (then ended with
+// STILL_OPEN).
+//
+//     runNextModal(modal, [&] { gui.addAdapters(); }, [&](wxDialog& dialog) {
+//         click(&dialog, wxID_OPEN);
+//     });
+bool runNextModal(ModalAnswers& answers, const std::function<void()>& open,
+                  const std::function<void(wxDialog&)>& script);
+
 // A button press as the button sends it.
 void click(wxWindow* parent, int buttonId);
 
