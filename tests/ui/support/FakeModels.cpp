@@ -85,12 +85,21 @@ FakeModels::FakeModels(UserInterface& ui) : ui(ui) {
     keep(ui.sigSetTargetPower.connect([this, s](unsigned char on, int index) {
         record("setTargetPower " + s(on) + " " + s(index));
         if (failTargetPower) throw data::_::_Exception("target power failed", 2);
+        if (refusing.count(index)) {
+            const data::_::_Exception refused(REFUSED_POWER, 2);
+            this->ui.queueMessage(refused, index);
+            throw refused;
+        }
         power[index] = on != 0;
         this->ui.onTargetPowerChanged(on, index);
     }));
     keep(ui.sigSetBitrate.connect([this, s](int kHz, int index) {
         record("setBitrate " + s(kHz) + " " + s(index));
         if (!connected.count(index)) return -1;
+        if (refusing.count(index)) {
+            this->ui.queueMessage(data::_::_Exception(REFUSED_BITRATE, 2), index);
+            return -1;
+        }
         this->ui.onBitrateChanged(kHz, kHz, index);
         return kHz;
     }));

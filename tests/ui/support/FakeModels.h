@@ -21,6 +21,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,13 @@ public:
     int runningCount = 0;
     // When set, setTargetPower fails: no report back, and the exception is thrown.
     bool failTargetPower = false;
+    // Adapter indices that refuse a bit rate or the target power as the device
+    // model reports a failed call: first through its error signal (queueMessage
+    // with the index, texts REFUSED_BITRATE and REFUSED_POWER), then the target
+    // power throws and the bit rate answers -1.
+    std::set<int> refusing;
+    static constexpr const char* REFUSED_BITRATE = "bit rate refused";
+    static constexpr const char* REFUSED_POWER = "target power refused";
 
     // Every request so far, one line each ("setTargetPower 1 0").
     const std::vector<std::string>& requests() const { return lines; }
