@@ -132,7 +132,8 @@ TEST_F(GuiSettingsFrameTest, ABitrateReachesEveryAdapterAndTheLogNamesThoseThatR
             EXPECT_EQ(refusalBox(), c.log.back());
         }
         for (int k = 0; k < 3; ++k) {
-            if (!c.refusing.count(k)) EXPECT_EQ(shell->findAdapterPanel(k)->bitrateKhz, 200) << k;
+            if (c.refusing.count(k)) continue;
+            EXPECT_EQ(shell->findAdapterPanel(k)->bitrateKhz, 200) << k;
         }
     }
 }
