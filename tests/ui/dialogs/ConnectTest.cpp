@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,10 +12,13 @@
 #include <wx/msgdlg.h>
 #include <wx/stattext.h>
 
+#include "app/Instance.h"
+#include "tests/support/SimBench.h"
 #include "tests/ui/dialogs/DialogTesting.h"
 #include "tests/ui/support/FakeModels.h"
 #include "tests/ui/support/GuiTest.h"
 #include "tests/ui/support/TestUserInterface.h"
+#include "ui/wx/Gui.h"
 #include "ui/wx/dialogs/Connect.h"
 
 namespace orvanta::kestrane::gui::tests {
@@ -301,20 +305,28 @@ TEST_F(ConnectTest, ALibraryThatFailsShowsItsErrorInRedAndABoxOverTheMainWindow)
     }
 }
 
-using ScreensAdapterChooser = ConnectTest;
+using ScreensAdapterChooser = GuiTest;
 
+// The default bench of the stand-ins, found and probed through the real device
+// model: two Velkin and two Tamsel adapters, all usable.
 TEST_F(ScreensAdapterChooser, WithTheDefaultBench) {
-    // The default bench: two Velkin and two Tamsel adapters, all usable.
-    models.adapters = {
-        FakeModels::adapter(0, 1000001),
-        FakeModels::adapter(1, 1000002),
-        FakeModels::adapter(0, 2000001, "Tamsel SPI"),
-        FakeModels::adapter(1, 2000002, "Tamsel SPI"),
-    };
-    for (const char* serial : {"OV0002-000001", "OV0002-000002"})
-        probeOutcomes[serial] = [](DeviceInfo& info) { info.firmwareVersion = 0x0301; };
-    _Connect& connect = dialog();
-    runModal(modal, connect, [&] { screen(&connect, "adapter-chooser"); });
+    SimBench::shared().loadDefault();
+    auto gui = std::make_shared<ui::wx::_::_Gui>();
+    app::_::_Instance instance(gui);
+    auto* connect = new _Connect(frame());
+    connect->gui = gui.get();
+    connect->showLibraryVersions();
+    runModal(modal, *connect, [&] {
+        EXPECT_EQ(listRows(connect->adapterList), (std::vector<std::string>{
+                                                      "0 | Velkin I2C/SPI | 5.32 | 2.00 | OV1100-000001",
+                                                      "1 | Velkin I2C/SPI | 5.32 | 2.00 | OV1100-000002",
+                                                      "0 | Tamsel SPI | 3.32 | 1.00 | OV2200-000001",
+                                                      "1 | Tamsel SPI | 3.32 | 1.00 | OV2200-000002",
+                                                  }));
+        screen(connect, "adapter-chooser");
+    });
+    connect->Destroy();
+    idle();
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 
+#include "app/Instance.h"
 #include "model/flash/FlashModel.h"
 #include "tests/ui/dialogs/DialogTesting.h"
 #include "tests/ui/support/FakeModels.h"
@@ -365,15 +367,25 @@ TEST_F(PartFileTest, CancellingTheFileDialogChangesNothing) {
     EXPECT_TRUE(ui.events.empty());
 }
 
-using ScreensPartChooser = FlashSelectFilterTest;
+using ScreensPartChooser = FlashSelectTest;
 
+// The part library beside the program, filtered to one maker's SPI flash.
 TEST_F(ScreensPartChooser, FilteredToOneMaker) {
-    _FlashSelect& chooser = dialog(ui);
+    auto gui = std::make_shared<ui::wx::_::_Gui>();
+    app::_::_Instance instance(gui);
+    _FlashSelect& chooser = dialog(*gui);
     runModal(modal, chooser, [&] {
-        choose(chooser.manufacturerList, "Arvo");
-        choose(chooser.partList, "AV25Q16");
+        choose(chooser.manufacturerList, "Winbond");
+        choose(chooser.partList, "W25Q16JV");
+        EXPECT_EQ(selected(chooser.deviceTypeList), "All");
+        EXPECT_EQ(listRows(chooser.partList).size(), 12u);
+        const wxString description = chooser.selectedDeviceText->GetValue();
+        EXPECT_GE(chooser.selectedDeviceText->GetClientSize().x, chooser.selectedDeviceText->GetTextExtent(description).x)
+            << "the description is cut off: " << description;
         screen(&chooser, "part-chooser");
     });
+    chooser.Destroy();
+    idle();
 }
 
 }  // namespace

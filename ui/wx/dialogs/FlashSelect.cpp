@@ -1,9 +1,11 @@
 #include "ui/wx/dialogs/FlashSelect.h"
 
+#include <algorithm>
 #include <set>
 
 #include <wx/button.h>
 #include <wx/filedlg.h>
+#include <wx/gdicmn.h>
 #include <wx/listctrl.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -171,6 +173,13 @@ void _FlashSelect::reloadParts() {
         list->SetColumnWidth(0, wxLIST_AUTOSIZE);
         list->SetMinSize(wxSize(list->GetColumnWidth(0) + 7, -1));
     }
+    // The description field as wide as the longest description, so that the
+    // chosen part's is not cut off; at most half the display wide.
+    int widest = 0;
+    for (const FlashInfo& part : parts)
+        widest = std::max(widest, selectedDeviceText->GetTextExtent(wxString::FromUTF8(part.deviceDescription)).x);
+    const int fitting = selectedDeviceText->GetSizeFromTextSize(widest).x;
+    selectedDeviceText->SetMinSize(wxSize(std::min(fitting, wxGetDisplaySize().x / 2), -1));
     Layout();
     if (!IsShown()) GetSizer()->SetSizeHints(this);
     for (wxListCtrl* list : {manufacturerList, deviceTypeList}) list->SetColumnWidth(0, list->GetClientSize().x);
