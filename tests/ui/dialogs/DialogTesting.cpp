@@ -108,7 +108,8 @@ int NextThrough::Enter(wxDialog* shown) {
     if (entered) return wxID_NONE;
     entered = true;
     answers.Register();
-    queueScript(*shown, [this, shown] { script(*shown); }, leftOpen);
+    const auto run = [this, shown] { script(*shown); };
+    queueScript(*shown, run, leftOpen);
     return wxID_NONE;
 }
 

@@ -380,7 +380,8 @@ TEST_F(ScreensPartChooser, FilteredToOneMaker) {
         EXPECT_EQ(selected(chooser.deviceTypeList), "All");
         EXPECT_EQ(listRows(chooser.partList).size(), 12u);
         const wxString description = chooser.selectedDeviceText->GetValue();
-        EXPECT_GE(chooser.selectedDeviceText->GetClientSize().x, chooser.selectedDeviceText->GetTextExtent(description).x)
+        EXPECT_GE(chooser.selectedDeviceText->GetClientSize().x,
+                  chooser.selectedDeviceText->GetTextExtent(description).x)
             << "the description is cut off: " << description;
         screen(&chooser, "part-chooser");
     });

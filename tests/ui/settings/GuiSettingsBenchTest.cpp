@@ -75,10 +75,8 @@ protected:
                 auto& chooser = dynamic_cast<w::_Connect&>(dialog);
                 ASSERT_EQ(chooser.adapterList->GetItemCount(), 4);
                 for (long row = 0; row < 4; ++row) {
-                    const bool wanted =
-                        std::find(ids.begin(), ids.end(), chooser.adapters[row].uniqueId) != ids.end();
-                    chooser.adapterList->SetItemState(row, wanted ? wxLIST_STATE_SELECTED : 0,
-                                                      wxLIST_STATE_SELECTED);
+                    const bool wanted = std::find(ids.begin(), ids.end(), chooser.adapters[row].uniqueId) != ids.end();
+                    chooser.adapterList->SetItemState(row, wanted ? wxLIST_STATE_SELECTED : 0, wxLIST_STATE_SELECTED);
                 }
                 click(&chooser, wxID_OPEN);
             });
@@ -145,15 +143,29 @@ TEST_F(GuiSettingsOnTheBench, EachPartConfiguresTheAdaptersThatCanDriveIt) {
         int shownKHz;     // the frame's bit rate: the highest an adapter set
         const char* box;  // the one error box, also a log line; null: none
     } cases[] = {
-        {"24C256", "Generic 24C256", "32 Kilobytes", {true, "i2c-bitrate", 400}, {false, nullptr, 0}, 400,
+        {"24C256",
+         "Generic 24C256",
+         "32 Kilobytes",
+         {true, "i2c-bitrate", 400},
+         {false, nullptr, 0},
+         400,
          "Adapters 3,4: Adapter does not support I2C mode"},
         // The Velkin offers 8000 kHz at most; a Tamsel refused the I2C part
         // before and is ready again.
-        {"25x640", "Generic 25x640", "8 Kilobytes", {true, "spi-bitrate", 8000}, {true, "spi-bitrate", 10000}, 10000,
+        {"25x640",
+         "Generic 25x640",
+         "8 Kilobytes",
+         {true, "spi-bitrate", 8000},
+         {true, "spi-bitrate", 10000},
+         10000,
          nullptr},
         // The Velkin adapters carry no NOR flash: configured, but their target
         // check (their rows are ticked) finds no part.
-        {"W25Q16JV", "Winbond W25Q16JV", "2 Megabytes", {true, "spi-bitrate", 8000}, {true, "spi-bitrate", 40000},
+        {"W25Q16JV",
+         "Winbond W25Q16JV",
+         "2 Megabytes",
+         {true, "spi-bitrate", 8000},
+         {true, "spi-bitrate", 40000},
          40000,
          "Adapters 1,2: Could not verify a connection to the target device.  Please check that the device is "
          "connected and is powered."},

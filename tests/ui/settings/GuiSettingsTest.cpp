@@ -115,8 +115,7 @@ TEST_F(GuiSettingsFrameTest, ABitrateReachesEveryAdapterAndTheLogNamesThoseThatR
     } cases[] = {
         {{}, {"Bitrate has been set to 200 kHz."}},
         {{1}, {"Bitrate has been set to 200 kHz.", "Adapter 2: bit rate refused"}},
-        {{0, 1, 2},
-         {"Bitrate of 200 kHz has not been set: no adapter took it.", "Adapters 1,2,3: bit rate refused"}},
+        {{0, 1, 2}, {"Bitrate of 200 kHz has not been set: no adapter took it.", "Adapters 1,2,3: bit rate refused"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.log.front() + " / " + std::to_string(c.refusing.size()));
