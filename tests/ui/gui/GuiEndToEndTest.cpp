@@ -2,7 +2,6 @@
 // adapters of the default bench: two adapters added, a part chosen, a small
 // image programmed with verify and read back, then quit through the frame.
 
-#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,9 +10,8 @@
 #include <wx/app.h>
 #include <wx/toplevel.h>
 
-#include "app/Instance.h"
 #include "tests/support/SimBench.h"
-#include "tests/ui/support/GuiTest.h"
+#include "tests/ui/support/BenchGuiTest.h"
 #include "ui/wx/Gui.h"
 #include "ui/wx/frame/Shell.h"
 #include "ui/wx/hexedit/wxHexEditCtrl.h"
@@ -23,8 +21,6 @@ namespace orvanta::kestrane::gui::tests {
 namespace {
 
 namespace w = ui::wx::_;
-using app::_::_Instance;
-using Clock = std::chrono::steady_clock;
 using DeviceInfo = data::_::_DataDeviceInfo;
 
 const std::uint32_t FIRST = 1100000001;
@@ -36,30 +32,8 @@ std::string image(std::size_t size) {
     return bytes;
 }
 
-class GuiEndToEnd : public GuiTest {
+class GuiEndToEnd : public BenchGuiTest {
 protected:
-    void SetUp() override {
-        SimBench::shared().loadDefault();
-        gui = std::make_shared<w::_Gui>();
-        instance = std::make_unique<_Instance>(gui);
-        gui->createMainWindow();
-        waitFor([&] { return gui->shell && gui->shell->IsShown(); }, 5000);
-        ASSERT_TRUE(gui->shell && gui->shell->IsShown());
-    }
-
-    void TearDown() override {
-        GuiTest::TearDown();
-        instance.reset();
-        gui.reset();
-        SimBench::shared().loadDefault();
-    }
-
-    template <typename Condition>
-    void waitFor(Condition done, int milliseconds) {
-        const Clock::time_point until = Clock::now() + std::chrono::milliseconds(milliseconds);
-        while (!done() && Clock::now() < until) yieldFor(10);
-    }
-
     // What the adapter chooser hands over: the Velkin adapters found, probed.
     void addVelkinAdapters() {
         std::shared_ptr<const DeviceInfo[]> found;
@@ -91,9 +65,6 @@ protected:
             if (entry.text == text) return true;
         return false;
     }
-
-    std::shared_ptr<w::_Gui> gui;
-    std::unique_ptr<_Instance> instance;
 };
 
 TEST_F(GuiEndToEnd, ProgramVerifyAndReadBackOnTwoAdaptersThenQuit) {

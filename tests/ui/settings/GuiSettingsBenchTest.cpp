@@ -4,20 +4,17 @@
 // adapter was set to is read back through the stand-ins' control interface.
 
 #include <algorithm>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
-#include <wx/combobox.h>
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
 
-#include "app/Instance.h"
 #include "tests/support/SimBench.h"
 #include "tests/ui/dialogs/DialogTesting.h"
-#include "tests/ui/support/GuiTest.h"
+#include "tests/ui/support/BenchGuiTest.h"
 #include "ui/wx/Gui.h"
 #include "ui/wx/dialogs/Connect.h"
 #include "ui/wx/dialogs/FlashSelect.h"
@@ -28,7 +25,6 @@ namespace orvanta::kestrane::gui::tests {
 namespace {
 
 namespace w = ui::wx::_;
-using app::_::_Instance;
 
 // The default bench: each Velkin adapter has a 24C256 and a 25x640, each
 // Tamsel adapter a 16 Mbit NOR flash.
@@ -39,24 +35,11 @@ const std::uint32_t TAMSEL_2 = 2200000002;
 
 bool isTamsel(std::uint32_t id) { return id >= TAMSEL_1; }
 
-class GuiSettingsOnTheBench : public GuiTest {
+class GuiSettingsOnTheBench : public BenchGuiTest {
 protected:
     void SetUp() override {
-        SimBench::shared().loadDefault();
-        gui = std::make_shared<w::_Gui>();
-        instance = std::make_unique<_Instance>(gui);
-        gui->createMainWindow();
+        BenchGuiTest::SetUp();
         shell = gui->shell;
-        ASSERT_NE(shell, nullptr);
-        shell->Show();
-        idle();
-    }
-
-    void TearDown() override {
-        GuiTest::TearDown();
-        instance.reset();
-        gui.reset();
-        SimBench::shared().loadDefault();
     }
 
     void command(int id) {
@@ -118,8 +101,6 @@ protected:
         return texts;
     }
 
-    std::shared_ptr<w::_Gui> gui;
-    std::unique_ptr<_Instance> instance;
     w::_Shell* shell = nullptr;
 };
 
