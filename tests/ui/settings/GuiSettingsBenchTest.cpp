@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/combobox.h>
 #include <wx/listctrl.h>
 #include <wx/stattext.h>
 
@@ -163,6 +164,7 @@ TEST_F(GuiSettingsOnTheBench, EachPartConfiguresTheAdaptersThatCanDriveIt) {
         EXPECT_TRUE(shell->commandState & w::COMMAND_FLAG_TARGET);
         EXPECT_TRUE(ready());
         EXPECT_EQ(shell->bitrateKHz, c.shownKHz);
+        EXPECT_EQ(shell->bitrateCombo->GetValue(), wxString::Format("%d kHz", c.shownKHz));
         for (std::uint32_t id : all) {
             SCOPED_TRACE(id);
             const Setting& s = isTamsel(id) ? c.tamsel : c.velkin;
