@@ -123,5 +123,21 @@ TEST_F(SettingsTest, AnAdapterRateOfZeroShowsNoText) {
     shell->showAdapterBitrate(100, 7);  // no such panel: nothing
 }
 
+// A part of the other bus replaces the list: the program's own change of the
+// box, which must not leave the frame editing (that locks the adapter panels).
+TEST_F(SettingsTest, SwitchingTheBitRateListShowsThePartsMaximumWithoutEditing) {
+    addPanel(0);
+    gui.adapterIds = {1000000};
+    models.maxBitrate = 400;
+    shell->changeCommandFlags(w::COMMAND_FLAG_TARGET | w::COMMAND_FLAG_ADAPTER_READY, true);
+    shell->fillBitrateChoices(DEVICE_MODE_SPI);
+    shell->showBitrate(8000);
+    shell->fillBitrateChoices(DEVICE_MODE_I2C);
+    EXPECT_EQ(shell->bitrateCombo->GetCount(), 9u);
+    EXPECT_EQ(shell->bitrateCombo->GetValue(), "400 kHz");
+    EXPECT_FALSE(editing(w::COMMAND_FLAG_EDITING_BITRATE));
+    EXPECT_TRUE(shell->findAdapterPanel(0)->selectCheckBox->IsEnabled());
+}
+
 }  // namespace
 }  // namespace orvanta::kestrane::gui::tests

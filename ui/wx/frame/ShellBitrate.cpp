@@ -38,14 +38,17 @@ void _Shell::fillBitrateChoices(DataDeviceMode mode) {
     if (mode == bitrateListMode && bitrateCombo->GetCount() != 0) return;
     bitrateListMode = mode;
     const int maximum = gui ? gui->sigGetMaxBitrate() : 0;
+    // Clearing the list empties the box's text: the program's change, which
+    // must not start editing (that would lock the adapter panels).
+    updatingBitrate = true;
     bitrateCombo->Clear();
     if (mode == DEVICE_MODE_SPI) {
         for (const char* choice : spiBitrates) bitrateCombo->Append(choice);
     } else if (mode == DEVICE_MODE_I2C) {
         for (const char* choice : i2cBitrates) bitrateCombo->Append(choice);
-    } else {
-        return;
     }
+    updatingBitrate = false;
+    if (mode != DEVICE_MODE_SPI && mode != DEVICE_MODE_I2C) return;
     showBitrate(maximum);
 }
 
