@@ -449,5 +449,79 @@ TEST_F(ScreensEndToEnd, NorImageProgrammedOnTheTamselAdaptersThenReadBackAndSave
     shot("e2e-5-read-saved");
 }
 
+// Steps 6 and 7: the 24C256 on a Velkin adapter, at the slave address typed
+// into the frame's field, programmed and verified from a binary file; then a
+// range of it erased.
+TEST_F(ScreensEndToEnd, EepromProgrammedAtTheTypedSlaveAddressThenARangeErased) {
+    addAllAdapters();
+    // The Tamsel adapters, still ticked, cannot serve an I2C part: the user
+    // is told, and they are left out.
+    modal.answer(wxID_OK);
+    choosePart("I2C EEPROM", "Generic", "24C256");
+    ASSERT_EQ(modal.shown().size(), 1u);
+    EXPECT_EQ(flat(modal.shown()[0].message), "Adapters 3,4: Adapter does not support I2C mode");
+    EXPECT_EQ(shell->capacityText->GetLabel(), "32 Kilobytes");
+    EXPECT_EQ(shell->bitrateCombo->GetValue(), "400 kHz");
+    EXPECT_EQ(shell->slaveAddressText->GetValue(), "0x50");
+    tickOnly({0});
+    const std::string bytes = pattern(4096, 9);
+    writeFile(folder / "eeprom.bin", bytes);
+    answerFile(folder / "eeprom.bin", 2);
+    command(S::ID_LOAD_FILE);
+    ASSERT_TRUE(shell->hexEditor->data == bytes);
+
+    // 6. An address where no part answers first: the user is told plainly.
+    std::size_t mark = logMark();
+    typeAndEnter(shell->slaveAddressText, "0x51");
+    EXPECT_EQ(shell->slaveAddressText->GetValue(), "0x51");
+    modal.answer(wxID_OK);
+    operation(S::ID_PROGRAM_VERIFY);
+    std::vector<std::string> log = logFrom(mark);
+    for (const char* line : {"Base I2C Slave Address changed to 0x51.", "Adapter 1: Program Target begin, with Verify.",
+                             "Adapter 1: Slave NACK.", "Adapter 1: Write failed.", "Summary: Adapter 1: Write failed."})
+        EXPECT_TRUE(has(log, line)) << line << joined(log);
+    EXPECT_EQ(flat(modal.shown().back().message), "Adapter 1: Write failed.Check transaction log for more details.");
+
+    // Then the part's address, typed in decimal.
+    mark = logMark();
+    typeAndEnter(shell->slaveAddressText, "80");
+    EXPECT_EQ(shell->slaveAddressText->GetValue(), "0x50");
+    operation(S::ID_PROGRAM_VERIFY);
+    log = logFrom(mark);
+    for (const char* line : {"Base I2C Slave Address changed to 0x50.", "Adapter 1: Write succeeded.",
+                             "Adapter 1: Verify succeeded.", "Summary: Adapter 1: succeeded."})
+        EXPECT_TRUE(has(log, line)) << line << joined(log);
+    EXPECT_EQ(statusLine(), "Verify 4096 bytes succeeded.");
+    EXPECT_TRUE(asString(bench.velkin.readChip(VELKIN_1, 0, 0, 4096)) == bytes);
+    EXPECT_EQ(asString(bench.velkin.readChip(VELKIN_2, 0, 0, 4096)), std::string(4096, '\xFF'));
+    shot("e2e-6-eeprom");
+
+    // 7. Erase 512 bytes from 0x100: the user picks a range and types it.
+    mark = logMark();
+    inDialog(S::ID_TOOL_ERASE, [&](wxDialog& dialog) {
+        auto& range = dynamic_cast<w::_EraseParameters&>(dialog);
+        range.addressRangeRadio->SetValue(true);
+        wxCommandEvent picked(wxEVT_RADIOBUTTON, w::_EraseParameters::ID_ERASE_ADDRESS_RANGE);
+        picked.SetEventObject(range.addressRangeRadio);
+        range.addressRangeRadio->GetEventHandler()->ProcessEvent(picked);
+        ASSERT_TRUE(range.startField->IsEnabled());
+        range.startField->SetValue("0x100");
+        range.lengthField->SetValue("512");
+        click(&range, wxID_OK);
+    });
+    ASSERT_TRUE(busy());
+    waitFor([&] { return !busy(); }, OPERATION_TIMEOUT_MS);
+    ASSERT_FALSE(busy());
+    log = logFrom(mark);
+    for (const char* line : {"Adapter 1: Erase begin.", "Adapter 1: Erase succeeded.", "Summary: Adapter 1: succeeded."})
+        EXPECT_TRUE(has(log, line)) << line << joined(log);
+    const std::string chip = asString(bench.velkin.readChip(VELKIN_1, 0, 0, 4096));
+    EXPECT_TRUE(chip.substr(0, 0x100) == bytes.substr(0, 0x100));
+    // An EEPROM has no erase of its own: the range is written with zeros.
+    EXPECT_EQ(chip.substr(0x100, 512), std::string(512, '\0'));
+    EXPECT_TRUE(chip.substr(0x300) == bytes.substr(0x300));
+    shot("e2e-7-erased");
+}
+
 }  // namespace
 }  // namespace orvanta::kestrane::gui::tests
