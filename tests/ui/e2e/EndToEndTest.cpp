@@ -25,6 +25,7 @@
 #include <wx/modalhook.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
+#include <wx/textdlg.h>
 
 #include "app/Instance.h"
 #include "tests/support/SimBench.h"
@@ -454,8 +455,8 @@ TEST_F(ScreensEndToEnd, NorImageProgrammedOnTheTamselAdaptersThenReadBackAndSave
 // range of it erased.
 TEST_F(ScreensEndToEnd, EepromProgrammedAtTheTypedSlaveAddressThenARangeErased) {
     addAllAdapters();
-    // The Tamsel adapters, still ticked, cannot serve an I2C part: the user
-    // is told, and they are left out.
+    // The Tamsel adapters cannot serve an I2C part: the user is told, and
+    // their panels are locked.
     modal.answer(wxID_OK);
     choosePart("I2C EEPROM", "Generic", "24C256");
     ASSERT_EQ(modal.shown().size(), 1u);
@@ -521,6 +522,60 @@ TEST_F(ScreensEndToEnd, EepromProgrammedAtTheTypedSlaveAddressThenARangeErased) 
     EXPECT_EQ(chip.substr(0x100, 512), std::string(512, '\0'));
     EXPECT_TRUE(chip.substr(0x300) == bytes.substr(0x300));
     shot("e2e-7-erased");
+}
+
+// Step 8: one of two adapters unplugged in the middle of a Program. The other
+// finishes; the summary, the log and a box name the lost one; its panel goes,
+// and the frame goes on working with the adapter that is left.
+TEST_F(ScreensEndToEnd, AnAdapterUnpluggedMidProgramFailsAloneAndTheFrameStaysUsable) {
+    addAllAdapters();
+    modal.answer(wxID_OK);
+    choosePart("I2C EEPROM", "Generic", "24C256");
+    tickOnly({0, 1});
+    // The data from Fill: the pad pattern typed, 4096 bytes inserted.
+    shell->padText->SetValue("5a a5 c3");
+    modal.answer([](wxDialog& dialog) {
+        dynamic_cast<wxTextEntryDialog&>(dialog).SetValue("4096");
+        return wxID_OK;
+    });
+    command(S::ID_FILL, wxEVT_BUTTON);
+    std::string bytes;
+    for (int i = 0; i < 4096; ++i) bytes += "\x5A\xA5\xC3"[i % 3];
+    ASSERT_TRUE(shell->hexEditor->data == bytes);
+
+    // The second adapter goes a few transfers into the write of 64 pages.
+    bench.velkin.fault(VELKIN_2, -1, "unplug-after-calls " + std::to_string(bench.velkin.query(VELKIN_2, "calls") + 20));
+    std::size_t mark = logMark();
+    modal.answer(wxID_OK);
+    operation(S::ID_TOOL_PROGRAM);
+    std::vector<std::string> log = logFrom(mark);
+    for (const char* line : {"Adapters 1,2: Program Target begin.", "Adapter 1: Write succeeded.",
+                             "Adapter 2: Write failed.", "Summary: Adapter 1: succeeded.",
+                             "Summary: Adapter 2: Write failed."})
+        EXPECT_TRUE(has(log, line)) << line << joined(log);
+    EXPECT_EQ(flat(modal.shown().back().message), "Adapter 2: Write failed.Check transaction log for more details.");
+    EXPECT_EQ(statusLine(), "Write 4096 bytes some operations failed.");
+    EXPECT_TRUE(asString(bench.velkin.readChip(VELKIN_1, 0, 0, 4096)) == bytes);
+    // Midway: the lost adapter's chip got the first pages only.
+    const std::string lost = asString(bench.velkin.readChip(VELKIN_2, 0, 0, 4096));
+    EXPECT_TRUE(lost.substr(0, 64) == bytes.substr(0, 64));
+    EXPECT_EQ(lost.substr(4096 - 64), std::string(64, '\xFF'));
+    EXPECT_TRUE(has(log, "Adapter 2: Communication error; adapter disconnected.")) << joined(log);
+    EXPECT_TRUE(has(log, "Removed Velkin I2C/SPI at index 2 OV1100-000002.")) << joined(log);
+    // The lost adapter's panel is gone; the others stay as they were.
+    EXPECT_EQ(shell->findAdapterPanel(1), nullptr);
+    ASSERT_EQ(shell->adapterPanels.size(), 3u);
+    EXPECT_EQ(shell->findAdapterPanel(0)->gauge->label, "Write succeeded");
+    shot("e2e-8-unplugged");
+
+    // A further command works on the adapter that is left.
+    mark = logMark();
+    operation(S::ID_VERIFY);
+    log = logFrom(mark);
+    EXPECT_TRUE(has(log, "Adapter 1: Verify begin.")) << joined(log);
+    EXPECT_TRUE(has(log, "Summary: Adapter 1: succeeded.")) << joined(log);
+    EXPECT_EQ(statusLine(), "Verify 4096 bytes succeeded.");
+    shot("e2e-8-then-verified");
 }
 
 }  // namespace
