@@ -22,7 +22,6 @@
 #include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/listctrl.h>
-#include <wx/modalhook.h>
 #include <wx/radiobut.h>
 #include <wx/textctrl.h>
 #include <wx/textdlg.h>
@@ -31,6 +30,7 @@
 #include "tests/support/SimBench.h"
 #include "tests/ui/commands/CommandsFixture.h"
 #include "tests/ui/dialogs/DialogTesting.h"
+#include "tests/ui/e2e/RunNextDialog.h"
 #include "tests/ui/support/GuiTest.h"
 #include "tests/ui/support/Screenshot.h"
 #include "ui/wx/Gui.h"
@@ -132,53 +132,6 @@ std::string parsed(const fs::path& path, int type) {
     buffer.copyOut(0, bytes.data(), static_cast<int>(bytes.size()));
     return bytes;
 }
-
-// Lets the next modal dialog run its own event loop, with `script` (the
-// user's clicks) run inside it once it is up; the boxes and file dialogs it
-// opens meanwhile, and every dialog after it, go to the scripted answers.
-class RunNextDialog : public wxModalDialogHook {
-public:
-    using Script = std::function<void(wxDialog&)>;
-
-    RunNextDialog(ModalAnswers& answers, Script script) : answers(answers), script(std::move(script)) {
-        answers.Unregister();
-        Register();
-    }
-    ~RunNextDialog() override {
-        Unregister();
-        if (!entered) answers.Register();
-        EXPECT_TRUE(entered) << "the dialog never opened";
-        EXPECT_FALSE(leftOpen) << "the user's clicks left the dialog open";
-    }
-
-protected:
-    int Enter(wxDialog* dialog) override {
-        if (entered) return wxID_NONE;
-        entered = true;
-        answers.Register();
-        dialog->CallAfter([this, dialog] {
-            // Idle time as the loop gives it: the adapter chooser fills its
-            // list from an idle event.
-            for (int round = 0; round < 5; ++round) {
-                wxTheApp->ProcessPendingEvents();
-                wxTheApp->ProcessIdle();
-            }
-            script(*dialog);
-            if (dialog->IsModal()) {
-                leftOpen = true;
-                dialog->EndModal(wxID_CANCEL);
-            }
-        });
-        return wxID_NONE;
-    }
-    void Exit(wxDialog*) override {}
-
-private:
-    ModalAnswers& answers;
-    Script script;
-    bool entered = false;
-    bool leftOpen = false;
-};
 
 // The user's click on the row of that text.
 void clickRow(wxListCtrl* list, const std::string& text) {
