@@ -26,12 +26,10 @@
 #include <wx/textctrl.h>
 #include <wx/textdlg.h>
 
-#include "app/Instance.h"
 #include "tests/support/SimBench.h"
 #include "tests/ui/commands/CommandsFixture.h"
 #include "tests/ui/dialogs/DialogTesting.h"
-#include "tests/ui/e2e/RunNextDialog.h"
-#include "tests/ui/support/GuiTest.h"
+#include "tests/ui/support/BenchGuiTest.h"
 #include "tests/ui/support/Screenshot.h"
 #include "ui/wx/Gui.h"
 #include "ui/wx/dialogs/Connect.h"
@@ -49,8 +47,6 @@ namespace {
 
 namespace w = ui::wx::_;
 using S = w::_Shell;
-using app::_::_Instance;
-using Clock = std::chrono::steady_clock;
 using Bytes = std::vector<std::uint8_t>;
 
 // The default bench's adapters, by adapter index once all four are added in
@@ -152,34 +148,20 @@ std::string joined(const std::vector<std::string>& lines) {
     return all;
 }
 
-class ScreensEndToEnd : public GuiTest {
+class ScreensEndToEnd : public BenchGuiTest {
 protected:
     void SetUp() override {
-        SimBench::shared().loadDefault();
         folder = fs::temp_directory_path() / ("kestrane-e2e-" + std::to_string(::getpid()) + "-" +
                                               testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
-        gui = std::make_shared<w::_Gui>();
-        instance = std::make_unique<_Instance>(gui);
-        gui->createMainWindow();
-        waitFor([&] { return gui->shell && gui->shell->IsShown(); }, 5000);
-        ASSERT_TRUE(gui->shell && gui->shell->IsShown());
+        BenchGuiTest::SetUp();
         shell = gui->shell;
     }
 
     void TearDown() override {
-        GuiTest::TearDown();
-        instance.reset();
-        gui.reset();
-        SimBench::shared().loadDefault();
+        BenchGuiTest::TearDown();
         fs::remove_all(folder);
-    }
-
-    template <typename Condition>
-    void waitFor(Condition done, int milliseconds) {
-        const Clock::time_point until = Clock::now() + std::chrono::milliseconds(milliseconds);
-        while (!done() && Clock::now() < until) yieldFor(5);
     }
 
     bool busy() const { return shell->commandState & w::COMMAND_FLAG_BUSY; }
@@ -201,23 +183,27 @@ protected:
     }
 
     // The command, with `script` as the user's clicks in the dialog it opens.
-    void inDialog(int id, RunNextDialog::Script script, wxEventType type = wxEVT_MENU) {
-        RunNextDialog run(modal, std::move(script));
-        command(id, type);
+    void inDialog(int id, const std::function<void(wxDialog&)>& script, wxEventType type = wxEVT_MENU) {
+        EXPECT_TRUE(runNextModal(
+            modal, [&] { command(id, type); }, script))
+            << "the dialog never opened, or the user's clicks left it open";
     }
 
     // Adapters > Add Adapters: the chooser probes every adapter of both
     // families; all four rows are chosen (a control-click each) and added.
     void addAllAdapters() {
         std::vector<std::string> rows;
-        inDialog(S::ID_ADD_ADAPTERS_BUTTON, [&](wxDialog& dialog) {
-            auto& chooser = dynamic_cast<w::_Connect&>(dialog);
-            waitFor([&] { return chooser.addButton->IsEnabled(); }, 10000);
-            rows = listRows(chooser.adapterList);
-            for (long row = 0; row < chooser.adapterList->GetItemCount(); ++row)
-                chooser.adapterList->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
-            click(&chooser, wxID_OPEN);
-        }, wxEVT_BUTTON);
+        inDialog(
+            S::ID_ADD_ADAPTERS_BUTTON,
+            [&](wxDialog& dialog) {
+                auto& chooser = dynamic_cast<w::_Connect&>(dialog);
+                waitFor([&] { return chooser.addButton->IsEnabled(); }, 10000);
+                rows = listRows(chooser.adapterList);
+                for (long row = 0; row < chooser.adapterList->GetItemCount(); ++row)
+                    chooser.adapterList->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+                click(&chooser, wxID_OPEN);
+            },
+            wxEVT_BUTTON);
         ASSERT_EQ(rows.size(), 4u) << joined(rows);
         EXPECT_EQ(rows[0], "0 | Velkin I2C/SPI | 5.32 | 2.00 | OV1100-000001");
         EXPECT_EQ(rows[3], "1 | Tamsel SPI | 3.32 | 1.00 | OV2200-000002");
@@ -296,8 +282,6 @@ protected:
 
     void shot(const std::string& name) { saveScreen(shell, name); }
 
-    std::shared_ptr<w::_Gui> gui;
-    std::unique_ptr<_Instance> instance;
     S* shell = nullptr;
     fs::path folder;
     SimBench& bench = SimBench::shared();
@@ -318,9 +302,8 @@ TEST_F(ScreensEndToEnd, NorImageProgrammedOnTheTamselAdaptersThenReadBackAndSave
     modal.answer(wxID_OK);
     choosePart("SPI Flash", "Winbond", "W25Q16JV");
     ASSERT_EQ(modal.shown().size(), 1u);
-    EXPECT_EQ(flat(modal.shown()[0].message),
-              "Adapters 1,2: Could not verify a connection to the target device.  "
-              "Please check that the device is connected and is powered.");
+    EXPECT_EQ(flat(modal.shown()[0].message), "Adapters 1,2: Could not verify a connection to the target device.  "
+                                              "Please check that the device is connected and is powered.");
     EXPECT_EQ(shell->capacityText->GetLabel(), "2 Megabytes");
     std::vector<std::string> log = logFrom(mark);
     EXPECT_TRUE(has(log, "Loaded 16 Mbit, 3 address bytes, 256-byte pages, 4 KiB sectors. Maximum bitrate 50000 kHz."))
@@ -335,9 +318,8 @@ TEST_F(ScreensEndToEnd, NorImageProgrammedOnTheTamselAdaptersThenReadBackAndSave
     std::string wildcard;
     answerFile(folder / "image.hex", 0, &wildcard);
     command(S::ID_LOAD_FILE_BUTTON, wxEVT_BUTTON);
-    EXPECT_EQ(wildcard,
-              "Intel Hex files (*.hex)|*.hex|SRecord (*.srec;*.sre;*.s19;*.s2;*.s3;*.mot)|"
-              "*.srec;*.sre;*.s19;*.s2;*.s3;*.mot|Binary Files (*.*)|*");
+    EXPECT_EQ(wildcard, "Intel Hex files (*.hex)|*.hex|SRecord (*.srec;*.sre;*.s19;*.s2;*.s3;*.mot)|"
+                        "*.srec;*.sre;*.s19;*.s2;*.s3;*.mot|Binary Files (*.*)|*");
     EXPECT_EQ(shell->padText->GetValue(), "FF");
     const std::string loaded = shell->hexEditor->data;
     ASSERT_EQ(loaded.size(), image.expected.size());
@@ -354,15 +336,16 @@ TEST_F(ScreensEndToEnd, NorImageProgrammedOnTheTamselAdaptersThenReadBackAndSave
     EXPECT_EQ(flat(modal.shown().back().message),
               "Requested erase range contains partial sectors.Expand range to sector boundary and continue?"
               "Warning: extra data may be erased.");
-    for (const char* line : {"Adapters 3,4: Program Target begin, with Erase and Verify.",
-                             "Erase range expanded to next sector boundary.", "Adapter 3: Write succeeded.",
-                             "Adapter 4: Verify succeeded.", "Operation Complete.",
-                             "Summary: Adapters 3,4: succeeded."})
+    for (const char* line :
+         {"Adapters 3,4: Program Target begin, with Erase and Verify.", "Erase range expanded to next sector boundary.",
+          "Adapter 3: Write succeeded.", "Adapter 4: Verify succeeded.", "Operation Complete.",
+          "Summary: Adapters 3,4: succeeded."})
         EXPECT_TRUE(has(log, line)) << line << joined(log);
     EXPECT_EQ(statusLine(), "Verify 65600 bytes succeeded.");
     for (int adapter : {2, 3}) EXPECT_EQ(shell->findAdapterPanel(adapter)->gauge->label, "Verify succeeded");
     for (std::uint32_t id : {TAMSEL_1, TAMSEL_2})
-        EXPECT_TRUE(asString(bench.tamsel.readChip(id, 0, 0, 0x11000)) == loaded + std::string(0x11000 - loaded.size(), '\xFF'))
+        EXPECT_TRUE(asString(bench.tamsel.readChip(id, 0, 0, 0x11000)) ==
+                    loaded + std::string(0x11000 - loaded.size(), '\xFF'))
             << id;
     shot("e2e-4-programmed");
 
@@ -390,7 +373,8 @@ TEST_F(ScreensEndToEnd, NorImageProgrammedOnTheTamselAdaptersThenReadBackAndSave
     answerFile(folder / "read.srec", 1, &wildcard, &message);
     command(S::ID_SAVE_FILE);
     EXPECT_EQ(message, "Save Data to File");
-    EXPECT_EQ(wildcard, "Intel Hex files (*.hex)|*.hex|SRecord (*.srec;*.sre;*.s3)|*.srec;*.sre;*.s3|Binary Files (*.*)|*");
+    EXPECT_EQ(wildcard,
+              "Intel Hex files (*.hex)|*.hex|SRecord (*.srec;*.sre;*.s3)|*.srec;*.sre;*.s3|Binary Files (*.*)|*");
     answerFile(folder / "read.bin", 2);
     command(S::ID_SAVE_FILE_BUTTON, wxEVT_BUTTON);
     // 32-byte S3 records, a count record of 65536 (S6: more than S5 holds), S7.
@@ -467,7 +451,8 @@ TEST_F(ScreensEndToEnd, EepromProgrammedAtTheTypedSlaveAddressThenARangeErased) 
     waitFor([&] { return !busy(); }, OPERATION_TIMEOUT_MS);
     ASSERT_FALSE(busy());
     log = logFrom(mark);
-    for (const char* line : {"Adapter 1: Erase begin.", "Adapter 1: Erase succeeded.", "Summary: Adapter 1: succeeded."})
+    for (const char* line :
+         {"Adapter 1: Erase begin.", "Adapter 1: Erase succeeded.", "Summary: Adapter 1: succeeded."})
         EXPECT_TRUE(has(log, line)) << line << joined(log);
     const std::string chip = asString(bench.velkin.readChip(VELKIN_1, 0, 0, 4096));
     EXPECT_TRUE(chip.substr(0, 0x100) == bytes.substr(0, 0x100));
@@ -497,14 +482,15 @@ TEST_F(ScreensEndToEnd, AnAdapterUnpluggedMidProgramFailsAloneAndTheFrameStaysUs
     ASSERT_TRUE(shell->hexEditor->data == bytes);
 
     // The second adapter goes a few transfers into the write of 64 pages.
-    bench.velkin.fault(VELKIN_2, -1, "unplug-after-calls " + std::to_string(bench.velkin.query(VELKIN_2, "calls") + 20));
+    bench.velkin.fault(VELKIN_2, -1,
+                       "unplug-after-calls " + std::to_string(bench.velkin.query(VELKIN_2, "calls") + 20));
     std::size_t mark = logMark();
     modal.answer(wxID_OK);
     operation(S::ID_TOOL_PROGRAM);
     std::vector<std::string> log = logFrom(mark);
-    for (const char* line : {"Adapters 1,2: Program Target begin.", "Adapter 1: Write succeeded.",
-                             "Adapter 2: Write failed.", "Summary: Adapter 1: succeeded.",
-                             "Summary: Adapter 2: Write failed."})
+    for (const char* line :
+         {"Adapters 1,2: Program Target begin.", "Adapter 1: Write succeeded.", "Adapter 2: Write failed.",
+          "Summary: Adapter 1: succeeded.", "Summary: Adapter 2: Write failed."})
         EXPECT_TRUE(has(log, line)) << line << joined(log);
     EXPECT_EQ(flat(modal.shown().back().message), "Adapter 2: Write failed.Check transaction log for more details.");
     EXPECT_EQ(statusLine(), "Write 4096 bytes some operations failed.");
