@@ -197,8 +197,11 @@ TEST_F(ShellTest, PicturesAreFoundByExactNameOnly) {
 
 TEST_F(ShellTest, OpensAtItsSizeWithRoomForOneAdapterPanel) {
     showShell();
-    // GTK's controls are wider than 900 pixels allow: the minimum wins there.
-    EXPECT_EQ(shell->GetSize(), wxSize(std::max(900, shell->GetMinSize().GetWidth()), 650));
+    // GTK's controls and fonts are wider than 900 pixels allow: the frame
+    // opens as wide as its minimum and a whole row of the data pane need.
+    EXPECT_GE(shell->GetSize().GetWidth(), std::max(900, shell->GetMinSize().GetWidth()));
+    EXPECT_EQ(shell->GetSize().GetHeight(), 650);
+    EXPECT_GE(shell->hexEditor->dataWindow->GetClientSize().GetWidth(), shell->hexEditor->rowWidth);
     EXPECT_EQ(shell->splitter->GetSashPosition(), static_cast<int>(0.6 * shell->splitter->GetSize().GetHeight()));
 
     auto* sample = new w::_AdapterPanel(shell->adaptersWindow, 0, "", "", nullptr);

@@ -148,6 +148,14 @@ bool _Shell::create(wxWindow* parent, wxWindowID id, const wxString& title, cons
     GetSizer()->SetSizeHints(this);
     SetSize(wxSize(900, 650));
     Layout();
+    // GTK's fonts are wider than the ones 900 pixels were chosen for: widen
+    // the frame until the data pane shows whole rows, character column too.
+    const int missing = hexEditor->rowWidth + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) -
+                        hexEditor->dataWindow->GetClientSize().GetWidth();
+    if (missing > 0) {
+        SetSize(wxSize(GetSize().GetWidth() + missing, 650));
+        Layout();
+    }
     // The data pane gets 60 percent.
     splitter->SetSashPosition(static_cast<int>(0.6 * splitter->GetSize().GetHeight()), true);
 
