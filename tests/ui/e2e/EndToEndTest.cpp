@@ -156,7 +156,6 @@ protected:
         fs::remove_all(folder);
         fs::create_directories(folder);
         BenchGuiTest::SetUp();
-        shell = gui->shell;
     }
 
     void TearDown() override {
@@ -165,13 +164,6 @@ protected:
     }
 
     bool busy() const { return shell->commandState & w::COMMAND_FLAG_BUSY; }
-
-    // A menu item, tool or button of the frame, as it sends its command.
-    void command(int id, wxEventType type = wxEVT_MENU) {
-        wxCommandEvent event(type, id);
-        event.SetEventObject(shell);
-        shell->GetEventHandler()->ProcessEvent(event);
-    }
 
     // Starts an operation and waits for its summary to end the busy state.
     void operation(int id, wxEventType type = wxEVT_MENU) {
@@ -271,18 +263,12 @@ protected:
     }
 
     // The log lines from entry `from` on.
-    std::vector<std::string> logFrom(std::size_t from) const {
-        std::vector<std::string> lines;
-        for (std::size_t k = from; k < gui->transactionLog.size(); ++k) lines.push_back(gui->transactionLog[k].text);
-        return lines;
-    }
     std::size_t logMark() const { return gui->transactionLog.size(); }
 
     std::string statusLine() const { return shell->statusText->GetLabel().utf8_string(); }
 
     void shot(const std::string& name) { saveScreen(shell, name); }
 
-    S* shell = nullptr;
     fs::path folder;
     SimBench& bench = SimBench::shared();
 };

@@ -38,23 +38,15 @@ bool isTamsel(std::uint32_t id) { return id >= TAMSEL_1; }
 
 class GuiSettingsOnTheBench : public BenchGuiTest {
 protected:
-    void SetUp() override {
-        BenchGuiTest::SetUp();
-        shell = gui->shell;
-    }
-
-    void command(int id) {
-        wxCommandEvent event(wxEVT_MENU, id);
-        event.SetEventObject(shell);
-        shell->GetEventHandler()->ProcessEvent(event);
-        idle();
-    }
-
     // Add Adapters with exactly these rows ticked once the chooser has
     // listed and probed the bench.
     void addAdapters(const std::vector<std::uint32_t>& ids) {
         const bool ran = runNextModal(
-            modal, [&] { command(w::_Shell::ID_ADD_ADAPTERS); },
+            modal,
+            [&] {
+                command(w::_Shell::ID_ADD_ADAPTERS);
+                idle();
+            },
             [&](wxDialog& dialog) {
                 auto& chooser = dynamic_cast<w::_Connect&>(dialog);
                 ASSERT_EQ(chooser.adapterList->GetItemCount(), 4);
@@ -70,7 +62,11 @@ protected:
     // Choose Target, the part's row clicked, OK.
     void choosePart(const std::string& name) {
         const bool ran = runNextModal(
-            modal, [&] { command(w::_Shell::ID_CHOOSE_TARGET); },
+            modal,
+            [&] {
+                command(w::_Shell::ID_CHOOSE_TARGET);
+                idle();
+            },
             [&](wxDialog& dialog) {
                 auto& chooser = dynamic_cast<w::_FlashSelect&>(dialog);
                 const long row = chooser.partList->FindItem(-1, wxString::FromUTF8(name));
@@ -95,14 +91,6 @@ protected:
     }
 
     bool ready() const { return (shell->commandState & w::COMMAND_FLAG_ADAPTER_READY) != 0; }
-
-    std::vector<std::string> logSince(std::size_t first) const {
-        std::vector<std::string> texts;
-        for (std::size_t k = first; k < gui->transactionLog.size(); ++k) texts.push_back(gui->transactionLog[k].text);
-        return texts;
-    }
-
-    w::_Shell* shell = nullptr;
 };
 
 TEST_F(GuiSettingsOnTheBench, EachPartConfiguresTheAdaptersThatCanDriveIt) {
@@ -182,7 +170,7 @@ TEST_F(GuiSettingsOnTheBench, EachPartConfiguresTheAdaptersThatCanDriveIt) {
             }
             EXPECT_EQ(query(id, "power"), 1);
         }
-        const std::vector<std::string> logged = logSince(logStart);
+        const std::vector<std::string> logged = logFrom(logStart);
         if (c.box) {
             EXPECT_NE(std::find(logged.begin(), logged.end(), c.box), logged.end()) << testing::PrintToString(logged);
             ASSERT_EQ(modal.shown().size(), boxes + 1);

@@ -14,6 +14,7 @@ void BenchGuiTest::SetUp() {
     gui->createMainWindow();
     waitFor([&] { return gui->shell && gui->shell->IsShown(); }, 5000);
     ASSERT_TRUE(gui->shell && gui->shell->IsShown());
+    shell = gui->shell;
 }
 
 void BenchGuiTest::TearDown() {
@@ -21,6 +22,18 @@ void BenchGuiTest::TearDown() {
     instance.reset();
     gui.reset();
     SimBench::shared().loadDefault();
+}
+
+void BenchGuiTest::command(int id, wxEventType type) {
+    wxCommandEvent event(type, id);
+    event.SetEventObject(shell);
+    shell->GetEventHandler()->ProcessEvent(event);
+}
+
+std::vector<std::string> BenchGuiTest::logFrom(std::size_t first) const {
+    std::vector<std::string> texts;
+    for (std::size_t k = first; k < gui->transactionLog.size(); ++k) texts.push_back(gui->transactionLog[k].text);
+    return texts;
 }
 
 }  // namespace orvanta::kestrane::gui::tests

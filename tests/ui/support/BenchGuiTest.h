@@ -8,7 +8,12 @@
 // time running a thousand times faster.
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/event.h>
 
 #include "app/Instance.h"
 #include "tests/ui/support/GuiTest.h"
@@ -28,8 +33,15 @@ protected:
         while (!done() && std::chrono::steady_clock::now() < until) yieldFor(10);
     }
 
+    // A menu item, tool or button of the main frame, as it sends its command.
+    void command(int id, wxEventType type = wxEVT_MENU);
+
+    // The texts of the log entries from position `first` on.
+    std::vector<std::string> logFrom(std::size_t first) const;
+
     std::shared_ptr<ui::wx::_::_Gui> gui;
     std::unique_ptr<app::_::_Instance> instance;
+    ui::wx::_::_Shell* shell = nullptr;
 };
 
 }  // namespace orvanta::kestrane::gui::tests
