@@ -109,20 +109,19 @@ bool _Gui::confirmEraseRange(unsigned int first, unsigned int second) {
     if (!sigHasPartialSectors(static_cast<int>(first), static_cast<int>(second))) return true;
     int answer = wxID_NO;
     {
-        // The progress timer still fires in the box's event loop.
+        // The progress timer still fires in the box's event loop; polling
+        // resumes on every way out.
         pollingSuspended = true;
+        struct PollingPause {
+            bool& suspended;
+            ~PollingPause() { suspended = false; }
+        } pause{pollingSuspended};
         wxMessageDialog box(frameWindow(),
                             _("Requested erase range contains partial sectors.\nExpand range to sector boundary "
                               "and continue?\n\nWarning: extra data may be erased."),
                             _("Flash"), wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
         centreOnPointerDisplay(&box);
-        try {
-            answer = box.ShowModal();
-        } catch (...) {
-            pollingSuspended = false;
-            throw;
-        }
-        pollingSuspended = false;
+        answer = box.ShowModal();
     }
     if (answer == wxID_YES) {
         log("Erase range expanded to next sector boundary.", SEVERITY_WARNING);
