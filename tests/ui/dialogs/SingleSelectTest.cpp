@@ -71,6 +71,21 @@ TEST_F(SingleSelectTest, AnAdapterRemovedMeanwhileKeepsARowThatSaysSo) {
     // The preselection goes to an adapter that is still there.
     EXPECT_EQ(selectedRow(select.adapterList), 1);
     EXPECT_EQ(runModal(modal, select, [&] { click(&select, _SingleSelect::ID_SINGLE_SELECT_OK); }), 1);
+
+    // The removed row can be neither activated nor accepted: the dialog stays.
+    EXPECT_EQ(runModal(modal, select, [&] { activate(select.adapterList, 0); }), STILL_OPEN);
+    EXPECT_EQ(runModal(modal, select,
+                       [&] {
+                           select.adapterList->SetItemState(0, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+                           EXPECT_FALSE(select.okButton->IsEnabled());
+                           // As if it came through anyway, e.g. from the dialog's default button.
+                           wxCommandEvent ok(wxEVT_BUTTON, _SingleSelect::ID_SINGLE_SELECT_OK);
+                           ok.SetEventObject(select.okButton);
+                           select.okButton->GetEventHandler()->ProcessEvent(ok);
+                       }),
+              STILL_OPEN);
+    select.adapterList->SetItemState(1, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    EXPECT_TRUE(select.okButton->IsEnabled());
 }
 
 TEST_F(SingleSelectTest, NoIndexLeavesOkDisabled) {

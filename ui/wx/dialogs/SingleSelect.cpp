@@ -20,7 +20,8 @@ wxString versionText(std::uint16_t version) { return wxString::FromUTF8(data::_:
 wxIMPLEMENT_DYNAMIC_CLASS(_SingleSelect, wxDialog);
 
 wxBEGIN_EVENT_TABLE(_SingleSelect, wxDialog) EVT_CLOSE(_SingleSelect::onClose)
-    EVT_LIST_ITEM_ACTIVATED(ID_SINGLE_SELECT_LIST, _SingleSelect::onItemActivated)
+    EVT_LIST_ITEM_SELECTED(ID_SINGLE_SELECT_LIST, _SingleSelect::onItemSelected)
+        EVT_LIST_ITEM_ACTIVATED(ID_SINGLE_SELECT_LIST, _SingleSelect::onItemActivated)
         EVT_BUTTON(ID_SINGLE_SELECT_OK, _SingleSelect::onOk)
             EVT_BUTTON(ID_SINGLE_SELECT_CANCEL, _SingleSelect::onCancel) wxEND_EVENT_TABLE()
 
@@ -70,6 +71,7 @@ void _SingleSelect::createControls() {
 
 void _SingleSelect::setAdapters(const std::vector<int>& indices) {
     adapterList->DeleteAllItems();
+    removedRows.assign(indices.size(), false);
     okButton->Disable();
     long preselect = -1;
     for (std::size_t i = 0; i < indices.size(); ++i) {
@@ -79,6 +81,7 @@ void _SingleSelect::setAdapters(const std::vector<int>& indices) {
         if (!info) {
             // Removed since the caller collected the indices: nothing to read
             // the description from, and nothing to read with.
+            removedRows[i] = true;
             adapterList->SetItem(row, 1, _("Adapter removed"));
             for (long column = 2; column < 5; ++column) adapterList->SetItem(row, column, "-");
             continue;
@@ -104,10 +107,22 @@ wxIcon _SingleSelect::getIconResource(const wxString&) { return wxNullIcon; }
 
 void _SingleSelect::onClose(wxCloseEvent&) { EndModal(-1); }
 
-void _SingleSelect::onItemActivated(wxListEvent& event) { EndModal(static_cast<int>(event.GetIndex())); }
+// A removed adapter's row stays in the list but never becomes the result: a
+// read would start on an adapter that is gone.
+bool _SingleSelect::choosable(long row) const {
+    return row >= 0 && static_cast<std::size_t>(row) < removedRows.size() && !removedRows[row];
+}
+
+void _SingleSelect::onItemSelected(wxListEvent& event) { okButton->Enable(choosable(event.GetIndex())); }
+
+void _SingleSelect::onItemActivated(wxListEvent& event) {
+    if (choosable(event.GetIndex())) EndModal(static_cast<int>(event.GetIndex()));
+}
 
 void _SingleSelect::onOk(wxCommandEvent&) {
-    EndModal(static_cast<int>(adapterList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED)));
+    const long row = adapterList->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    if (row >= 0 && !choosable(row)) return;
+    EndModal(static_cast<int>(row));
 }
 
 void _SingleSelect::onCancel(wxCommandEvent&) { EndModal(-1); }

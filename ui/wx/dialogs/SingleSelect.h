@@ -42,7 +42,7 @@ public:
     void createControls();
 
     // One row per adapter index, in order. An adapter removed meanwhile (no
-    // record any more) keeps its row, which says so.
+    // record any more) keeps its row, which says so and cannot be chosen.
     void setAdapters(const std::vector<int>& indices);
 
     static wxBitmap getBitmapResource(const wxString& name);
@@ -52,7 +52,11 @@ public:
     wxButton* okButton = nullptr;
 
 private:
+    std::vector<bool> removedRows;
+
+    bool choosable(long row) const;
     void onClose(wxCloseEvent& event);
+    void onItemSelected(wxListEvent& event);
     void onItemActivated(wxListEvent& event);
     void onOk(wxCommandEvent& event);
     void onCancel(wxCommandEvent& event);
