@@ -85,7 +85,7 @@ protected:
         modal.answer([text, message](wxDialog& dialog) {
             auto& entry = dynamic_cast<wxTextEntryDialog&>(dialog);
             if (message) *message = flat(staticTexts(entry));
-            entry.SetValue(text);
+            entry.SetValue(wxString::FromUTF8(text));
             return wxID_OK;
         });
     }

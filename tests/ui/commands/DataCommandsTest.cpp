@@ -121,10 +121,15 @@ TEST_F(CommandsTest, APadPatternIsUpperCasedAndABadOneStopsLoadAndFillAtOnce) {
     shell->padText->ChangeValue("");
     modal.answer(wxID_OK);
     command(S::ID_FILL);
+    // Text outside ASCII is text, not nothing.
+    shell->padText->ChangeValue(wxString::FromUTF8("\xC3\xA9"));
+    modal.answer(wxID_OK);
+    command(S::ID_FILL);
     EXPECT_EQ(messages(), (std::vector<std::string>{
                               "Error: Pad pattern has an invalid format.Hex bytes must be entered:11 22 33 AA BB CC",
-                              "Error: Pad pattern is empty.Hex bytes must be entered:11 22 33 AA BB CC"}));
-    EXPECT_EQ(shell->padText->GetValue(), "");
+                              "Error: Pad pattern is empty.Hex bytes must be entered:11 22 33 AA BB CC",
+                              "Error: Pad pattern has an invalid format.Hex bytes must be entered:11 22 33 AA BB CC"}));
+    EXPECT_EQ(shell->padText->GetValue(), wxString::FromUTF8("\xC3\xA9"));
 }
 
 TEST_F(CommandsTest, LoadFillsTheGapsWithThePadPatternByAbsoluteAddress) {
@@ -307,7 +312,7 @@ TEST_F(CommandsTest, TheFillDialogSaysModeRoomAndPattern) {
 }
 
 TEST_F(CommandsTest, ACountThatIsNotAPositiveNumberFillsNothing) {
-    for (const char* count : {"0", "", "ten", "-3", "4294967297", "99999999999999999999"}) {
+    for (const char* count : {"0", "", "ten", "-3", "4294967297", "99999999999999999999", "5\xC3\xA9"}) {
         setData("ab");
         answerCount(count);
         modal.answer(wxID_OK);

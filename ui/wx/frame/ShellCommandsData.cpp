@@ -47,7 +47,7 @@ std::string contentOf(const util::_::_PagedBuffer& buffer) {
 }  // namespace
 
 bool _Shell::parsePadPattern(std::vector<int>& pattern) {
-    const std::string text = padText->GetValue().ToStdString();
+    const std::string text = padText->GetValue().utf8_string();
     switch (parsePadBytes(text, pattern)) {
     case PadParse::EMPTY: showErrorBox(this, "%s", wxString(_("Pad pattern is empty.")) + padHint); return false;
     case PadParse::INVALID:
@@ -154,7 +154,7 @@ void _Shell::onFill(wxCommandEvent&) {
     // 0 and clamps, so a mistyped count would fill silently.
     wxTextEntryDialog entry(this, message, caption, "1");
     if (entry.ShowModal() != wxID_OK) return;
-    long long count = parseFillCount(entry.GetValue().ToStdString());
+    long long count = parseFillCount(entry.GetValue().utf8_string());
     if (count < 1) {
         showErrorBox(this, _("Input was not a positive, 31-bit integer."));
         return;
