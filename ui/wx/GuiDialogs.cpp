@@ -41,6 +41,9 @@ void _Gui::choosePart() {
     _FlashSelect dialog(frameWindow(), _FlashSelect::ID_FLASH_SELECT_DIALOG, _("Select Target Device"),
                         wxDefaultPosition, wxSize(600, 600), DIALOG_STYLE);
     dialog.gui = this;
+    // Boxes raised while the chooser loads a part file appear over it, and
+    // over the main frame again afterwards.
+    dialog.setDialogParent = [this](wxWindow* parent) { dialogParent = parent ? parent : frameWindow(); };
     try {
         dialog.reloadParts();
     } catch (const Exception& error) {

@@ -13,6 +13,7 @@
 
 #include "platform/FileLocations.h"
 #include "ui/TransactionLog.h"
+#include "tests/ui/dialogs/DialogTesting.h"
 #include "tests/ui/support/FakeLauncher.h"
 #include "tests/ui/support/FakeModels.h"
 #include "tests/ui/support/GuiTest.h"
@@ -367,6 +368,34 @@ TEST_F(GuiFrameTest, ChooseTargetOpensThePartChooserOrSaysWhyNot) {
     ASSERT_EQ(modal.shown().size(), 2u);
     EXPECT_EQ(modal.shown()[1].title, "Error");
     EXPECT_EQ(modal.shown()[1].message, "Critical error:\r\n\r\npart database unavailable.");
+}
+
+// Load Part File in the chooser: the file's error comes up over the chooser,
+// not behind it over the frame; afterwards boxes go over the frame again.
+TEST_F(GuiFrameTest, PartFileErrorsComeUpOverThePartChooser) {
+    models.parts = {{"Maker", "I2C EEPROM", "256 Kbit", "AB24C256"}};
+    boost::signals2::scoped_connection failing = gui.sigLoadPartFile.connect([this](const std::string&) {
+        gui.queueMessage(Exception("Error loading file: file is empty", SEVERITY_ERROR), -2);
+        return -1;
+    });
+    modal.answer(wxID_OK);  // the file dialog
+    wxWindow* boxParent = nullptr;
+    modal.answer([&](wxDialog& box) {
+        boxParent = box.GetParent();
+        return wxID_OK;
+    });
+    wxDialog* opened = nullptr;
+    EXPECT_TRUE(runNextModal(modal, [&] { command(S::ID_CHOOSE_TARGET); }, [&](wxDialog& chooser) {
+        opened = &chooser;
+        click(&chooser, w::_FlashSelect::ID_FLASH_SELECT_LOAD_PART_FILE);
+        EXPECT_EQ(gui.dialogParent, shell);
+        click(&chooser, wxID_CANCEL);
+    }));
+    ASSERT_EQ(modal.shown().size(), 2u);  // the file dialog and the box
+    EXPECT_EQ(modal.shown()[1].message, "Error loading file: file is empty");
+    EXPECT_NE(opened, nullptr);
+    EXPECT_EQ(boxParent, opened);
+    EXPECT_EQ(gui.dialogParent, shell);
 }
 
 using ScreensGuiFrame = GuiFrameTest;
