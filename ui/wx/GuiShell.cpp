@@ -105,6 +105,8 @@ void _Gui::frameDestroy() {
     _Shell* frame = shell;
     shell = nullptr;
     dialogParent = nullptr;
+    // No progress poll may run on a condemned frame.
+    frame->progressTimer.Stop();
     frame->Destroy();
 }
 

@@ -398,6 +398,18 @@ TEST_F(GuiFrameTest, PartFileErrorsComeUpOverThePartChooser) {
     EXPECT_EQ(gui.dialogParent, shell);
 }
 
+// Quit during an operation: the frame is condemned with its progress poll
+// stopped, so no poll runs on it before it goes.
+TEST_F(GuiFrameTest, QuitStopsTheProgressPollBeforeTheFrameGoes) {
+    shell->operationStarted();
+    ASSERT_TRUE(shell->progressTimer.IsRunning());
+    S* condemned = shell;
+    gui.quit();
+    EXPECT_EQ(gui.shell, nullptr);
+    EXPECT_FALSE(condemned->progressTimer.IsRunning());
+    shell = nullptr;
+}
+
 using ScreensGuiFrame = GuiFrameTest;
 
 // The main window after start-up with the default bench's four adapters.
