@@ -168,8 +168,13 @@ protected:
     void frameRemoveAdapterPanel(int index);
     _AdapterPanel* frameFindAdapterPanel(int index);
     bool frameConfigureAdapter(int index);
+    wxWindow* frameAdaptersWindow();
+    void frameSetTargetInfo(const wxString& name, const wxString& capacity);
     int frameBitrateKHz();
     void frameShowBitrate(int kHz);
+    void frameFillBitrateChoices(DataDeviceMode mode);
+    void frameShowAdapterBitrate(int kHz, int index);
+    void frameShowSlaveAddress(int address);
     void frameResetProgressDisplay();
     void frameSetGaugeRange(int index, int state, int range);
     void frameSetGaugeProgress(int value, int index, const std::string* text, const wxColour& colour);

@@ -24,7 +24,7 @@ constexpr long DIALOG_STYLE = wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX | wxRESIZE
 // repaints once; thawed on every way out.
 class AdaptersFreeze {
 public:
-    explicit AdaptersFreeze(_Shell* shell) : window(shell ? shell->adaptersWindow : nullptr) {
+    explicit AdaptersFreeze(wxWindow* window) : window(window) {
         if (window) window->Freeze();
     }
     ~AdaptersFreeze() {
@@ -54,16 +54,16 @@ void _Gui::onPartSelected(const std::string& name, const std::string& descriptio
     log("Loaded " + description + "." + " Maximum bitrate " + std::to_string(sigGetMaxBitrate()) + " kHz.",
         SEVERITY_NONE);
     {
-        AdaptersFreeze freeze(shell);
+        AdaptersFreeze freeze(frameAdaptersWindow());
         selectedPartName = name;
         const char* maker = sigGetManufacturerName();
         const std::string target = std::string(maker ? maker : "") + " " + name;
-        if (shell) shell->setTargetInfo(wxString::FromUTF8(target), wxString::FromUTF8(capacityText(sigGetCapacity())));
+        frameSetTargetInfo(wxString::FromUTF8(target), wxString::FromUTF8(capacityText(sigGetCapacity())));
         frameCommandFlags(COMMAND_FLAG_TARGET, true, false);
         frameCommandFlags(COMMAND_FLAG_ERASE_BEFORE_WRITE, sigRequiresEraseBeforeWrite(), false);
         frameShowBitrate(0);
         applyTargetSettingsToAll();
-        if (shell) shell->showSlaveAddress(sigGetTargetAddress());
+        frameShowSlaveAddress(sigGetTargetAddress());
         frameCommandFlags(COMMAND_FLAG_SLAVE_ADDRESS, sigGetTargetAddress() >= 0, false);
         frameUpdateCommandStates();
         frameResetProgressDisplay();
@@ -74,12 +74,12 @@ void _Gui::onPartSelected(const std::string& name, const std::string& descriptio
 
 void _Gui::onPartCleared() {
     frameCommandFlags(COMMAND_FLAG_TARGET | COMMAND_FLAG_SLAVE_ADDRESS, false, true);
-    if (shell) shell->setTargetInfo("No Target Selected", "N/A");
+    frameSetTargetInfo("No Target Selected", "N/A");
 }
 
 void _Gui::onBusModeChanged(DataDeviceMode mode, int) {
     // The list follows the last report, whichever adapter sent it.
-    if (shell) shell->fillBitrateChoices(mode);
+    frameFillBitrateChoices(mode);
 }
 
 void _Gui::onBitrateChanged(int requestedKHz, int actualKHz, int adapter) {
@@ -90,14 +90,14 @@ void _Gui::onBitrateChanged(int requestedKHz, int actualKHz, int adapter) {
                                    " kHz.",
                                SEVERITY_WARNING),
                      adapter);
-    if (shell) shell->showAdapterBitrate(actualKHz, adapter);
+    frameShowAdapterBitrate(actualKHz, adapter);
 }
 
 void _Gui::onTargetAddressChanged(unsigned short address) {
     char hex[8];
     std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned>(address));
     log(std::string("Base I2C Slave Address changed to 0x") + hex + ".", SEVERITY_NONE);
-    if (shell) shell->showSlaveAddress(address);
+    frameShowSlaveAddress(address);
 }
 
 void _Gui::setBitrate(int kHz) {
@@ -111,7 +111,7 @@ void _Gui::setBitrate(int kHz) {
     int highestSet = 0;
     bool anyTook = false;
     {
-        AdaptersFreeze freeze(shell);
+        AdaptersFreeze freeze(frameAdaptersWindow());
         for (std::size_t k = 0; k < adapterIds.size(); ++k) {
             const int i = static_cast<int>(k);
             const _AdapterPanel* panel = frameFindAdapterPanel(i);

@@ -61,7 +61,25 @@ bool _Gui::frameConfigureAdapter(int index) {
     return sigConfigureAdapter(index);
 }
 
+wxWindow* _Gui::frameAdaptersWindow() { return shell ? shell->adaptersWindow : nullptr; }
+
+void _Gui::frameSetTargetInfo(const wxString& name, const wxString& capacity) {
+    if (shell) shell->setTargetInfo(name, capacity);
+}
+
 int _Gui::frameBitrateKHz() { return shell ? shell->bitrateKHz : 0; }
+
+void _Gui::frameFillBitrateChoices(DataDeviceMode mode) {
+    if (shell) shell->fillBitrateChoices(mode);
+}
+
+void _Gui::frameShowAdapterBitrate(int kHz, int index) {
+    if (shell) shell->showAdapterBitrate(kHz, index);
+}
+
+void _Gui::frameShowSlaveAddress(int address) {
+    if (shell) shell->showSlaveAddress(address);
+}
 
 void _Gui::frameShowBitrate(int kHz) {
     if (shell) shell->showBitrate(kHz);
