@@ -24,8 +24,10 @@ class _SplashScreen;
 // operations and shows their progress, keeps the transaction log. One class,
 // split into files by concern: Gui.cpp (life cycle, quit), GuiMessages.cpp
 // (message queue, log), GuiAdapters.cpp (arrival and removal of adapters),
-// GuiOperations.cpp (operations and progress), GuiStartup.cpp (run, splash,
-// main window), GuiShell.cpp (what it asks of the main frame).
+// GuiOperations.cpp (operations and progress), GuiSettings.cpp (target
+// settings and the single-adapter chooser), GuiDialogs.cpp (the adapter and
+// part choosers), GuiStartup.cpp (run, splash, main window), GuiShell.cpp
+// (what it asks of the main frame).
 //
 // Threads: the main thread owns every window and runs every operation except
 // queueMessage and onAdapterRemoved, which workers call too. Those two only
