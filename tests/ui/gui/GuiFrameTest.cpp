@@ -385,12 +385,14 @@ TEST_F(GuiFrameTest, PartFileErrorsComeUpOverThePartChooser) {
         return wxID_OK;
     });
     wxDialog* opened = nullptr;
-    EXPECT_TRUE(runNextModal(modal, [&] { command(S::ID_CHOOSE_TARGET); }, [&](wxDialog& chooser) {
-        opened = &chooser;
-        click(&chooser, w::_FlashSelect::ID_FLASH_SELECT_LOAD_PART_FILE);
-        EXPECT_EQ(gui.dialogParent, shell);
-        click(&chooser, wxID_CANCEL);
-    }));
+    EXPECT_TRUE(runNextModal(
+        modal, [&] { command(S::ID_CHOOSE_TARGET); },
+        [&](wxDialog& chooser) {
+            opened = &chooser;
+            click(&chooser, w::_FlashSelect::ID_FLASH_SELECT_LOAD_PART_FILE);
+            EXPECT_EQ(gui.dialogParent, shell);
+            click(&chooser, wxID_CANCEL);
+        }));
     ASSERT_EQ(modal.shown().size(), 2u);  // the file dialog and the box
     EXPECT_EQ(modal.shown()[1].message, "Error loading file: file is empty");
     EXPECT_NE(opened, nullptr);

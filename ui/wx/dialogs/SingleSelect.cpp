@@ -22,10 +22,10 @@ wxIMPLEMENT_DYNAMIC_CLASS(_SingleSelect, wxDialog);
 wxBEGIN_EVENT_TABLE(_SingleSelect, wxDialog) EVT_CLOSE(_SingleSelect::onClose)
     EVT_LIST_ITEM_SELECTED(ID_SINGLE_SELECT_LIST, _SingleSelect::onItemSelected)
         EVT_LIST_ITEM_ACTIVATED(ID_SINGLE_SELECT_LIST, _SingleSelect::onItemActivated)
-        EVT_BUTTON(ID_SINGLE_SELECT_OK, _SingleSelect::onOk)
-            EVT_BUTTON(ID_SINGLE_SELECT_CANCEL, _SingleSelect::onCancel) wxEND_EVENT_TABLE()
+            EVT_BUTTON(ID_SINGLE_SELECT_OK, _SingleSelect::onOk)
+                EVT_BUTTON(ID_SINGLE_SELECT_CANCEL, _SingleSelect::onCancel) wxEND_EVENT_TABLE()
 
-                _SingleSelect::_SingleSelect() = default;
+                    _SingleSelect::_SingleSelect() = default;
 
 _SingleSelect::_SingleSelect(wxWindow* parent, wxWindowID id, const wxString& caption, const wxPoint& position,
                              const wxSize& size, long style) {
