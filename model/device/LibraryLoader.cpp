@@ -34,8 +34,7 @@ void* _LibraryLoader::loadChecked(int* status) {
         *status = LIB_ERROR_NOT_LOADED;
         return nullptr;
     }
-    using VersionFunction = std::uint32_t (*)();
-    auto version = reinterpret_cast<VersionFunction>(platform::findSymbol(candidate, "c_version"));
+    auto version = reinterpret_cast<VersionExport*>(platform::findSymbol(candidate, "c_version"));
     if (version == nullptr) {
         *status = LIB_ERROR_INCOMPATIBLE;
         return nullptr;

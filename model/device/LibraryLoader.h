@@ -16,6 +16,10 @@ enum LibraryLoaderStatus : int {
     LIB_ERROR_INCOMPATIBLE = -4,      // no c_version export, or a version outside the window
 };
 
+// Every adapter library's c_version: the library's software version in the
+// low half of the word, the lowest interface version it accepts in the high half.
+using VersionExport = std::uint32_t();
+
 // Loads one adapter library from the executable's own folder, checks its
 // version window and resolves exports. The module is published only after its
 // version passed, so no thread can reach an export of a library that another

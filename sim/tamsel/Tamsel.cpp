@@ -8,6 +8,7 @@
 
 #include "sim/bench/Bench.h"
 #include "sim/bench/Library.h"
+#include "sim/tamsel/TamselExports.h"
 
 using namespace kestrane::sim;
 
@@ -155,9 +156,9 @@ int c_tq_version(int handle, void* version) {
     return call.status();
 }
 
-std::uint32_t c_tq_sleep_ms(std::uint32_t ms) {
+int c_tq_sleep_ms(std::uint32_t ms) {
     sleepMilliseconds(ms);
-    return ms;
+    return int(ms);
 }
 
 int c_tq_target_power(int handle, std::uint8_t value) {

@@ -8,6 +8,7 @@
 
 #include "sim/bench/Bench.h"
 #include "sim/bench/Library.h"
+#include "sim/velkin/VelkinExports.h"
 
 using namespace kestrane::sim;
 
@@ -187,9 +188,9 @@ int c_vk_target_power(int handle, std::uint8_t value) {
     return value;
 }
 
-std::uint32_t c_vk_sleep_ms(std::uint32_t ms) {
+int c_vk_sleep_ms(std::uint32_t ms) {
     sleepMilliseconds(ms);
-    return ms;
+    return int(ms);
 }
 
 int c_vk_i2c_bitrate(int handle, int kHz) {
@@ -250,15 +251,15 @@ int c_vk_spi_write(int handle, std::uint16_t outCount, const std::uint8_t* out, 
     return n;
 }
 
-int c_vk_i2c_write_ext(int handle, std::uint16_t address, std::uint16_t flags, std::uint16_t count,
-                       const std::uint8_t* data, std::uint16_t* written) {
-    return i2cTransfer("i2c_write_ext", handle, address, flags, count, data, written,
+int c_vk_i2c_write_ext(int handle, std::uint16_t address, int flags, std::uint16_t count, const std::uint8_t* data,
+                       std::uint16_t* written) {
+    return i2cTransfer("i2c_write_ext", handle, address, std::uint16_t(flags), count, data, written,
                        [&](Adapter& a, int* moved) { return a.i2cWrite(address, flags, data, count, moved); });
 }
 
-int c_vk_i2c_read_ext(int handle, std::uint16_t address, std::uint16_t flags, std::uint16_t count, std::uint8_t* data,
+int c_vk_i2c_read_ext(int handle, std::uint16_t address, int flags, std::uint16_t count, std::uint8_t* data,
                       std::uint16_t* read) {
-    return i2cTransfer("i2c_read_ext", handle, address, flags, count, data, read,
+    return i2cTransfer("i2c_read_ext", handle, address, std::uint16_t(flags), count, data, read,
                        [&](Adapter& a, int* moved) { return a.i2cRead(address, flags, data, count, moved); });
 }
 

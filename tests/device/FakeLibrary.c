@@ -44,7 +44,7 @@ EXPORT int c_vk_spi_master_ss_polarity(int handle, int polarity) { return handle
 EXPORT int c_vk_spi_bitrate(int handle, int kHz) { return handle > 0 ? kHz : -9; }
 
 /* Three bytes arrive, then the bus fails (status 1, bus error). */
-EXPORT int c_vk_i2c_read_ext(int handle, uint16_t address, uint16_t flags, uint16_t count, uint8_t* data,
+EXPORT int c_vk_i2c_read_ext(int handle, uint16_t address, int flags, uint16_t count, uint8_t* data,
                              uint16_t* read) {
     (void)handle;
     (void)address;

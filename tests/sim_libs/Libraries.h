@@ -1,17 +1,19 @@
 #pragma once
 
 // The stand-in libraries as the tests reach them: dlopen() by absolute path,
-// every export by name, as the program's bindings do.
+// every export by name, as the program's bindings do, with the types the
+// libraries declare for them.
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "sim/control/SimControl.h"
+#include "sim/tamsel/TamselExports.h"
+#include "sim/velkin/VelkinExports.h"
 
 namespace orvanta::kestrane::gui::tests {
 
@@ -37,25 +39,25 @@ F symbol(void* library, const char* name) {
 
 struct Velkin {
     void* lib = openLibrary(velkinPath());
-#define VK(name, ...) std::add_pointer_t<__VA_ARGS__> name = symbol<std::add_pointer_t<__VA_ARGS__>>(lib, "c_vk_" #name)
-    VK(find_devices, int(int, std::uint16_t*));
-    VK(find_devices_ext, int(int, std::uint16_t*, int, std::uint32_t*));
-    VK(open_ext, int(int, void*));
-    VK(close, int(int));
-    VK(unique_id, std::uint32_t(int));
-    VK(status_string, const char*(int));
-    VK(version, int(int, void*));
-    VK(configure, int(int, int));
-    VK(target_power, int(int, std::uint8_t));
-    VK(sleep_ms, std::uint32_t(std::uint32_t));
-    VK(i2c_bitrate, int(int, int));
-    VK(spi_bitrate, int(int, int));
-    VK(spi_configure, int(int, int, int, int));
-    VK(spi_master_ss_polarity, int(int, int));
-    VK(spi_write, int(int, std::uint16_t, const std::uint8_t*, std::uint16_t, std::uint8_t*));
-    VK(i2c_write_ext, int(int, std::uint16_t, std::uint16_t, std::uint16_t, const std::uint8_t*, std::uint16_t*));
-    VK(i2c_read_ext, int(int, std::uint16_t, std::uint16_t, std::uint16_t, std::uint8_t*, std::uint16_t*));
-    VK(i2c_pullup, int(int, std::uint8_t));
+#define VK(name) decltype(&::c_vk_##name) name = symbol<decltype(&::c_vk_##name)>(lib, "c_vk_" #name)
+    VK(find_devices);
+    VK(find_devices_ext);
+    VK(open_ext);
+    VK(close);
+    VK(unique_id);
+    VK(status_string);
+    VK(version);
+    VK(configure);
+    VK(target_power);
+    VK(sleep_ms);
+    VK(i2c_bitrate);
+    VK(spi_bitrate);
+    VK(spi_configure);
+    VK(spi_master_ss_polarity);
+    VK(spi_write);
+    VK(i2c_write_ext);
+    VK(i2c_read_ext);
+    VK(i2c_pullup);
 #undef VK
     ::kestrane::sim::SimControl control{velkinPath()};
 
@@ -72,26 +74,26 @@ struct Velkin {
 
 struct Tamsel {
     void* lib = openLibrary(tamselPath());
-#define TQ(name, ...) std::add_pointer_t<__VA_ARGS__> name = symbol<std::add_pointer_t<__VA_ARGS__>>(lib, "c_tq_" #name)
-    TQ(find_devices, int(int, std::uint16_t*));
-    TQ(find_devices_ext, int(int, std::uint16_t*, int, std::uint32_t*));
-    TQ(open_ext, int(int, void*));
-    TQ(close, int(int));
-    TQ(unique_id, std::uint32_t(int));
-    TQ(status_string, const char*(int));
-    TQ(version, int(int, void*));
-    TQ(sleep_ms, std::uint32_t(std::uint32_t));
-    TQ(target_power, int(int, std::uint8_t));
-    TQ(host_ifce_speed, int(int));
-    TQ(spi_bitrate, int(int, int));
-    TQ(spi_configure, int(int, int, int, int, std::uint8_t));
-    TQ(spi_queue_clear, int(int));
-    TQ(spi_queue_oe, int(int, std::uint8_t));
-    TQ(spi_queue_ss, int(int, std::uint8_t));
-    TQ(spi_queue_array, int(int, int, const std::uint8_t*));
-    TQ(spi_queue_delay_ns, int(int, int));
-    TQ(spi_batch_length, int(int));
-    TQ(spi_batch_shift, int(int, int, std::uint8_t*));
+#define TQ(name) decltype(&::c_tq_##name) name = symbol<decltype(&::c_tq_##name)>(lib, "c_tq_" #name)
+    TQ(find_devices);
+    TQ(find_devices_ext);
+    TQ(open_ext);
+    TQ(close);
+    TQ(unique_id);
+    TQ(status_string);
+    TQ(version);
+    TQ(sleep_ms);
+    TQ(target_power);
+    TQ(host_ifce_speed);
+    TQ(spi_bitrate);
+    TQ(spi_configure);
+    TQ(spi_queue_clear);
+    TQ(spi_queue_oe);
+    TQ(spi_queue_ss);
+    TQ(spi_queue_array);
+    TQ(spi_queue_delay_ns);
+    TQ(spi_batch_length);
+    TQ(spi_batch_shift);
 #undef TQ
     ::kestrane::sim::SimControl control{tamselPath()};
 

@@ -109,7 +109,7 @@ TEST_F(TamselQueue, DelaysReallyElapse) {
     ASSERT_EQ(tq.spi_batch_shift(h, 0, nullptr), 0);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20));
     start = std::chrono::steady_clock::now();
-    EXPECT_EQ(tq.sleep_ms(15), 15u);
+    EXPECT_EQ(tq.sleep_ms(15), 15);
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(15));
     tq.control.setTimeScale(0.001);
 }
