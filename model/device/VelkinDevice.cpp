@@ -253,8 +253,10 @@ int _VelkinDevice::read(int length, std::string* out) {
     requireConnected();
     if (length < 0) fail("A read of " + std::to_string(length) + " bytes cannot be made.");
     if (busMode == DEVICE_MODE_I2C) refuseOversized(static_cast<std::size_t>(length));
+    // An adapter lost before a read fails first here: the loss it is, raised
+    // as on every other path, so that it is reported once.
     const int result = vk_target_power(handle.load(), targetPower);
-    if (result < 0) fail(errors.libraryText(result));
+    if (result < 0) raiseDisconnect(result);
     return busMode == DEVICE_MODE_SPI ? spiRead(length, out) : i2cRead(length, out);
 }
 

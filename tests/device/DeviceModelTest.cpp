@@ -317,6 +317,39 @@ TEST_F(DeviceModelTest, AdapterLostDuringWriteIsReportedRemovedAndRaised) {
     EXPECT_TRUE(model.isAdapterConnected(0));
 }
 
+// A Velkin read asserts the target power before anything else: an adapter
+// lost right there is one loss, with one message, on either bus.
+TEST_F(DeviceModelTest, AdapterLostAtTheReadsPowerCheckGivesTheOneDisconnectMessage) {
+    for (DataDeviceMode mode : {DEVICE_MODE_SPI, DEVICE_MODE_I2C}) {
+        SCOPED_TRACE(static_cast<int>(mode));
+        loadDefault();
+        std::vector<_DataDeviceInfo> records = findProbed();
+        model.connectAdapters({records[0]});
+        model.setBusMode(mode, 0);
+        events.take();
+
+        sim.velkin.clearTrace(1100000001);
+        sim.velkin.fault(1100000001, -1, "unplug-after-calls 0");  // lost at its next call
+        std::string out;
+        std::string raised = "(nothing raised)";
+        try {
+            model.read(&out, 4, 0);
+        } catch (const _DisconnectException& error) {
+            raised = "disconnect: " + error.message;
+        } catch (const _Exception& error) {
+            raised = "other: " + error.message;
+        }
+        EXPECT_EQ(raised, "disconnect: Communication error; adapter disconnected.");
+        // Nothing after the power check but the adapter closing itself.
+        EXPECT_EQ(sim.velkin.callTrace(1100000001), (Lines{"target_power 0x00", "close"}));
+        EXPECT_EQ(events.take(),
+                  (Lines{"error 0 Communication error; adapter disconnected.", "removed 0 OV1100-000001"}));
+        // Nothing more to say about it afterwards.
+        EXPECT_EQ(messageOf([&] { model.read(&out, 4, 0); }), "not connected: Adapter not connected. (2)");
+        EXPECT_EQ(events.take(), Lines{});
+    }
+}
+
 TEST_F(DeviceModelTest, LostAdapterWithoutCacheRecordIsRemovedAndAnnounced) {
     loadDefault();
     // Connected from a record of its own, never found: the cache knows nothing.
