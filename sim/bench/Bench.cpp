@@ -1,12 +1,16 @@
 #include "sim/bench/Bench.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
+#include <cstring>
 #include <sstream>
-#include <unistd.h>
 
 namespace kestrane::sim {
 
@@ -15,18 +19,55 @@ namespace {
 thread_local std::weak_ptr<Adapter> t_lastAdapter;
 std::atomic<bool> g_benchMade{false};
 
+// A bench file is a few lines of text (the default bench is some 300 bytes);
+// a file longer than this is no bench file.
+constexpr long long kMaxBenchFileBytes = 1 << 20;
+
+// The bench file's text, or an empty text with why not: opened without
+// blocking and judged by the open file itself, as chip images are, so that a
+// FIFO, a device or a directory is refused before anything is read from it.
+std::string readBenchFile(const char* path, std::string* fault) {
+    int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        *fault = std::string("cannot be read: ") + std::strerror(errno);
+        return {};
+    }
+    struct stat info {};
+    std::string text;
+    if (::fstat(fd, &info) != 0) {
+        *fault = std::string("cannot be read: ") + std::strerror(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        *fault = "is not a regular file";
+    } else if ((long long)info.st_size > kMaxBenchFileBytes) {
+        *fault = "holds " + std::to_string((long long)info.st_size) + " bytes, more than a bench file's " +
+                 std::to_string(kMaxBenchFileBytes);
+    } else {
+        // Read to the size it had: a file that grows meanwhile cannot run past the bound.
+        text.resize(std::size_t(info.st_size));
+        std::size_t got = 0;
+        while (got < text.size() && fault->empty()) {
+            ssize_t n = ::read(fd, &text[got], text.size() - got);
+            if (n < 0 && errno != EINTR) *fault = std::string("cannot be read: ") + std::strerror(errno);
+            if (n == 0) break;
+            if (n > 0) got += std::size_t(n);
+        }
+        text.resize(got);
+    }
+    ::close(fd);
+    return fault->empty() ? text : std::string();
+}
+
 BenchConfig initialConfig() {
     const char* path = std::getenv("KESTRANE_SIM_BENCH");
     if (!path || !*path) return parseBench(defaultBenchText());
-    std::ifstream in(path);
-    if (!in) {
-        std::fprintf(stderr, "simulated bench: cannot read the bench file %s: no adapters\n", path);
+    std::string fault;
+    const std::string text = readBenchFile(path, &fault);
+    if (!fault.empty()) {
+        std::fprintf(stderr, "simulated bench: the bench file %s %s: no adapters\n", path, fault.c_str());
         return BenchConfig();
     }
-    std::stringstream text;
-    text << in.rdbuf();
     try {
-        return parseBench(text.str());
+        return parseBench(text);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "simulated bench: %s: %s: no adapters\n", path, e.what());
         return BenchConfig();

@@ -1,6 +1,9 @@
 // A fresh copy of each library reads KESTRANE_SIM_BENCH when it starts and
 // appends its accounting line to KESTRANE_SIM_ACCOUNTING when the process ends.
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "Libraries.h"
 
@@ -76,6 +80,73 @@ TEST(SimLibraryEnvironment, BenchFileAndAccountingFile) {
     EXPECT_NE(tamsel.find("\"library\":\"tamsel\""), std::string::npos) << tamsel;
     // The chip image was written at exit.
     EXPECT_EQ(fs::file_size(dir / "image.bin"), 256u);
+    fs::remove_all(dir);
+}
+
+std::vector<std::string> linesOf(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// A library that reads a bench file without end fills the memory until the
+// alarm comes: a plain build bounds the child's, so that such a search cannot
+// take the host's memory with it. Sanitizers reserve their address space up
+// front, so there the alarm alone must do.
+void boundMemory() {
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    const rlimit limit{rlim_t(2) << 30, rlim_t(2) << 30};
+    setrlimit(RLIMIT_AS, &limit);
+#endif
+}
+
+// What never ends or is no file at all gives no bench, and one line saying so,
+// at once. Each search runs in a child that an alarm ends: a library that
+// blocks on the FIFO or reads on and on fails its case instead of hanging.
+TEST(SimLibraryEnvironment, BenchPathsThatAreNoBenchTextGiveNoAdaptersAndOneLine) {
+    namespace fs = std::filesystem;
+    char dirTemplate[] = "/tmp/simlibs-bench-XXXXXX";
+    ASSERT_NE(mkdtemp(dirTemplate), nullptr);
+    fs::path dir = dirTemplate;
+    fs::copy_file(velkinPath(), dir / "libvelkin.so");
+    const fs::path fifo = dir / "bench.fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // 8 GiB long, and no disk used: holes only.
+    const fs::path sparse = dir / "sparse.txt";
+    const int sparseFd = open(sparse.c_str(), O_WRONLY | O_CREAT, 0600);
+    ASSERT_GE(sparseFd, 0);
+    ASSERT_EQ(ftruncate(sparseFd, off_t(8) << 30), 0);
+    close(sparseFd);
+
+    struct Case {
+        std::string path;
+        std::string fault;
+    };
+    const Case cases[] = {
+        {"/dev/zero", "is not a regular file"},
+        {fifo.string(), "is not a regular file"},
+        {sparse.string(), "holds 8589934592 bytes, more than a bench file's 1048576"},
+        {dir.string(), "is not a regular file"},
+    };
+    const fs::path errors = dir / "stderr.txt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const int found = inChild([&] {
+            alarm(5);  // ends a search that blocks: the child's code is then 100
+            boundMemory();
+            const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (err < 0 || dup2(err, 2) < 0) return 101;
+            setenv("KESTRANE_SIM_BENCH", c.path.c_str(), 1);
+            void* handle = dlopen((dir / "libvelkin.so").c_str(), RTLD_NOW | RTLD_LOCAL);
+            if (!handle) return 102;
+            auto find = reinterpret_cast<decltype(&::c_vk_find_devices)>(dlsym(handle, "c_vk_find_devices"));
+            return find(0, nullptr);
+        });
+        EXPECT_EQ(found, 0);
+        EXPECT_EQ(linesOf(errors), std::vector<std::string>{"simulated bench: the bench file " + c.path + " " +
+                                                            c.fault + ": no adapters"});
+    }
     fs::remove_all(dir);
 }
 
