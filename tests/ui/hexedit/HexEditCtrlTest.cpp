@@ -10,7 +10,9 @@
 #include <wx/panel.h>
 #include <wx/uiaction.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/ui/support/GuiTest.h"
@@ -142,6 +144,39 @@ TEST_F(HexEditCtrlTest, SettledDataDropsThePlaceholderWithAnEvent) {
     EXPECT_EQ(events, 2);
     EXPECT_EQ(settledAtEvent.back(), 0u);
     EXPECT_EQ(editor->hexCellText(0), "");
+}
+
+// Overwrite mode, one digit over the selection of 11 22 in 00 11 22 33: the
+// byte that digit begins is no data until the second digit, and however the
+// digit is abandoned, it leaves nothing behind.
+TEST_F(HexEditCtrlTest, OneDigitOverASelectionInOverwriteModeIsNoData) {
+    const std::string start("\x00\x11\x22\x33", 4);
+    const std::pair<const char*, std::function<void()>> abandons[] = {
+        {"read", [this] { editor->settledData(); }},
+        {"Escape", [this] { key(WXK_ESCAPE); }},
+        {"click", [this] { mouse(editor->dataWindow, wxEVT_LEFT_DOWN, cellCentre(3), true); }},
+        {"select all", [this] { key(1, true); }},
+    };
+    for (const auto& [name, abandon] : abandons) {
+        load(start, 1);
+        key(WXK_INSERT);  // overwrite mode
+        key(WXK_RIGHT, false, true);
+        ASSERT_EQ(editor->selectionEnd, 2) << name;
+        key('4');
+        EXPECT_EQ(settledAtEvent.back(), 2u) << name;
+        abandon();
+        EXPECT_EQ(hexOf(editor->data), "00 33") << name;
+        EXPECT_EQ(settledAtEvent.back(), 2u) << name;
+        EXPECT_EQ(editor->pendingNibble, 0) << name;
+        key(WXK_INSERT);
+    }
+    load(start, 1);
+    key(WXK_INSERT);
+    key(WXK_RIGHT, false, true);
+    key('4');
+    key('5');
+    EXPECT_EQ(hexOf(editor->settledData()), "00 45 33");
+    EXPECT_EQ(editor->cursor, 2);
 }
 
 TEST_F(HexEditCtrlTest, NestedFreezeSendsOneEventAtTheOutermostThaw) {

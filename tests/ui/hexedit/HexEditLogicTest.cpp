@@ -106,6 +106,13 @@ const KeyCase keyCases[] = {
     // Typing replaces a selection in both modes.
     {"InsertOverSelection", "00 11 22 33", 0, 0, 0, 1, 2, {plain('4'), plain('1')}, "00 41 33", 2, 0, NONE, 0, 2},
     {"OverwriteOverSelection", "00 11 22 33", 0, 1, 0, 1, 2, {plain('4'), plain('1')}, "00 41 33", 2, 0, NONE, 0, 2},
+    // One digit over a selection in overwrite mode: its byte is a placeholder
+    // until the second digit, and abandoning the digit removes it.
+    {"OverwriteOverSelectionFirstDigit", "00 11 22 33", 0, 1, 0, 1, 2, {plain('4')}, "00 00 33", 1, '4', NONE, 0, 1},
+    {"OverwriteOverSelectionThenEscape", "00 11 22 33", 0, 1, 0, 1, 2, {plain('4'), plain(WXK_ESCAPE)}, "00 33", 1, 0, NONE, 0, 2},
+    {"OverwriteOverSelectionThenRight", "00 11 22 33", 0, 1, 0, 1, 2, {plain('4'), plain(WXK_RIGHT)}, "00 33", 2, 0, NONE, 0, 2},
+    {"OverwriteOverSelectionThenBackspace", "00 11 22 33", 0, 1, 0, 1, 2, {plain('4'), plain(WXK_BACK)}, "00 33", 1, 0, NONE, 0, 2},
+    {"OverwriteOverSelectionThenSelectAll", "00 11 22 33", 0, 1, 0, 1, 2, {plain('4'), ctrl(1)}, "00 33", 1, 0, 0, 1, 2},
     // Character column.
     {"CharacterInsert", "00 11", 1, 0, 1, NONE, 0, {plain('A')}, "00 41 11", 2, 0, NONE, 0, 1},
     {"CharacterOverwriteAppends", "00 11", 2, 1, 1, NONE, 0, {plain('z')}, "00 11 7A", 3, 0, NONE, 0, 1},
@@ -229,6 +236,25 @@ TEST(HexEditSettledData, OverwriteDigitLeavesDataAlone) {
     EXPECT_EQ(hexOf(view.settledData()), "00 11 22");
     EXPECT_EQ(view.pendingNibble, 0);
     EXPECT_EQ(view.events, 1);  // the digit's own; a discard that changes no byte sends none
+}
+
+TEST(HexEditSettledData, OverwriteDigitOverASelectionIsNoData) {
+    FakeHexView view;
+    view.overwrite = 1;
+    view.load(hexBytes("00 11 22 33"), 2);
+    view.select(1, 2);
+    view.handleKey('4', false, false, false);
+    EXPECT_EQ(view.settledAtLastEvent, 2u);
+    EXPECT_EQ(view.settledSize(), 2u);
+    EXPECT_EQ(hexOf(view.settledData()), "00 33");
+    EXPECT_EQ(view.events, 2);
+
+    view.load(hexBytes("00 11 22 33"), 2);  // a click elsewhere abandons it too
+    view.select(1, 2);
+    view.handleKey('4', false, false, false);
+    view.handleLeftDown(36, 5, false, false);
+    EXPECT_EQ(hexOf(view.data), "00 33");
+    EXPECT_EQ(view.cursor, 0);
 }
 
 TEST(HexEditSettledData, ReadOnlyModeDropsAPlaceholderFirst) {

@@ -62,7 +62,7 @@ _HexEditLogic::~_HexEditLogic() = default;
 // --- settled data and the change protocol ---
 
 bool _HexEditLogic::placeholderPresent() const {
-    return pendingNibble != 0 && !overwrite && cursor < static_cast<int>(data.size());
+    return pendingNibble != 0 && placeholder && cursor < static_cast<int>(data.size());
 }
 
 std::size_t _HexEditLogic::settledSize() const { return data.size() - (placeholderPresent() ? 1 : 0); }
@@ -77,6 +77,7 @@ bool _HexEditLogic::dropPendingNibble() {
     const bool removed = placeholderPresent();
     if (removed) data.erase(static_cast<std::size_t>(cursor), 1);
     pendingNibble = 0;
+    placeholder = false;
     if (removed) unannouncedChange = true;
     repaint();
     return removed;
@@ -568,14 +569,20 @@ void _HexEditLogic::enterCharacter(int code) {
     const int digit = hexValue(code);
     if (hexColumn ? digit < 0 : (code < 0x20 || code > 0x7E)) return;
 
+    // In both modes the typed byte takes the place of a selection: in
+    // overwrite mode it gets a byte of its own to overwrite.
+    bool ownByte = false;
     if (selecting) {
         eraseSelection();
-        // In both modes the typed byte takes the place of the selection.
         if (overwrite) data.insert(static_cast<std::size_t>(cursor), 1, '\0');
+        ownByte = overwrite != 0;
     }
     if (hexColumn && !pendingNibble) {
         pendingNibble = static_cast<char>(code >= 'a' ? code - 'a' + 'A' : code);
         if (!overwrite) data.insert(static_cast<std::size_t>(cursor), 1, '\0');
+        // Until the second digit that byte is only a placeholder: the settled
+        // data leaves it out, and abandoning the digit removes it.
+        placeholder = !overwrite || ownByte;
     } else {
         const int value = hexColumn ? hexValue(pendingNibble) * 16 + digit : code;
         if (!hexColumn && !overwrite)
@@ -584,6 +591,7 @@ void _HexEditLogic::enterCharacter(int code) {
             data.push_back('\0');
         data[static_cast<std::size_t>(cursor)] = static_cast<char>(value);
         pendingNibble = 0;
+        placeholder = false;
         moveCursor(cursor + 1, cursorArea);
     }
     notifyDataChanged();

@@ -37,8 +37,9 @@ public:
     // 1: overwrite mode; 0: insert mode.
     int overwrite = 0;
     // 0, or the first digit typed into the cursor's byte (upper case) while
-    // the second is awaited. In insert mode `data` then holds a placeholder
-    // byte 0x00 at `cursor`.
+    // the second is awaited. In insert mode, and in overwrite mode when the
+    // digit replaced a selection, `data` then holds a placeholder byte 0x00
+    // at `cursor`, which the settled data leaves out.
     char pendingNibble = 0;
     bool dragging = false;
     bool selecting = false;
@@ -179,6 +180,8 @@ private:
 
     // A placeholder was dropped and its changed event is still owed.
     bool unannouncedChange = false;
+    // The pending digit has a placeholder byte at `cursor`.
+    bool placeholder = false;
 };
 
 }  // namespace orvanta::kestrane::gui::ui::wx::_
