@@ -35,6 +35,21 @@ std::string hexOf(const std::string& bytes) {
     return ui::wx::_::_HexEditLogic::formatHexText(bytes.data(), bytes.size());
 }
 
+std::string clipboardText() {
+    std::string text;
+    if (!wxTheClipboard->Open()) return text;
+    wxTextDataObject object;
+    if (wxTheClipboard->GetData(object)) text = object.GetText().utf8_string();
+    wxTheClipboard->Close();
+    return text;
+}
+
+void setClipboardText(const char* text) {
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(new wxTextDataObject(text));
+    wxTheClipboard->Close();
+}
+
 class HexEditCtrlTest : public GuiTest {
 protected:
     // The editor in a panel of the frame, with room around it for a drag that
@@ -177,6 +192,26 @@ TEST_F(HexEditCtrlTest, OneDigitOverASelectionInOverwriteModeIsNoData) {
     key('5');
     EXPECT_EQ(hexOf(editor->settledData()), "00 45 33");
     EXPECT_EQ(editor->cursor, 2);
+}
+
+// An owner that shortens the data below a selection drops it, and Copy never
+// reads past the end of the data.
+TEST_F(HexEditCtrlTest, ShorteningTheDataDropsTheSelectionAndCopyStaysInside) {
+    load(counting(24), 4);
+    for (int i = 0; i < 17; ++i) key(WXK_RIGHT, false, true);
+    ASSERT_TRUE(editor->selecting);
+    ASSERT_EQ(editor->selectionEnd, 20);
+    editor->discardPendingNibble();
+    editor->data.resize(8);
+    editor->notifyDataChanged();
+    EXPECT_FALSE(editor->selecting);
+    EXPECT_EQ(editor->cursor, 8);
+
+    setClipboardText("keep");
+    key(3, true);  // Ctrl+C: nothing selected
+    EXPECT_EQ(clipboardText(), "keep");
+    EXPECT_TRUE(editor->copyToClipboard(4, 17));
+    EXPECT_EQ(clipboardText(), "04 05 06 07");
 }
 
 TEST_F(HexEditCtrlTest, NestedFreezeSendsOneEventAtTheOutermostThaw) {

@@ -290,6 +290,35 @@ TEST(HexEditSettledData, DiscardWhileFrozenWaitsForThaw) {
     EXPECT_EQ(view.settledAtLastEvent, 3u);
 }
 
+// --- selection against the data ---
+
+TEST(HexEditSelection, ShortenedDataDropsASelectionPastItsEnd) {
+    FakeHexView view;
+    view.load(counting(24), 4);
+    view.select(2, 5);
+    view.discardPendingNibble();
+    view.data.resize(8);
+    view.notifyDataChanged();
+    EXPECT_TRUE(view.selecting);  // still wholly inside
+    view.select(4, 20);
+    view.discardPendingNibble();
+    view.data.resize(8);
+    view.notifyDataChanged();
+    EXPECT_FALSE(view.selecting);
+    view.handleKey(3, true, false, false);  // Ctrl+C: nothing selected, nothing copied
+    EXPECT_EQ(view.clipboard, "");
+}
+
+TEST(HexEditSelection, CopyStopsAtTheEndOfTheData) {
+    FakeHexView view;
+    view.load(counting(24), 0);
+    view.data.resize(8);  // capacity keeps the old bytes 08 .. 17 behind the end
+    EXPECT_TRUE(view.copyToClipboard(4, 17));
+    EXPECT_EQ(view.clipboard, "04 05 06 07");
+    EXPECT_TRUE(view.copyToClipboard(30, 2));
+    EXPECT_EQ(view.clipboard, "");
+}
+
 // --- layout ---
 
 TEST(HexEditLayout, OffsetDigitsFollowSize) {

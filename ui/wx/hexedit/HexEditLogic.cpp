@@ -98,6 +98,9 @@ void _HexEditLogic::notifyDataChanged() {
     updateLayout();
     setVirtualRows(static_cast<int>(data.size() / 16 + 1));
     cursor = std::min(cursor, static_cast<int>(data.size()));
+    // A selection that reaches past shortened data no longer holds what the
+    // user chose.
+    if (selecting && selectionEnd >= static_cast<int>(data.size())) selecting = false;
     scrollToByte(cursor);
     repaint();
     sendChangedEvent();
@@ -324,6 +327,9 @@ int _HexEditLogic::parseHexText(const std::string& text, std::string* out) {
 }
 
 bool _HexEditLogic::copyToClipboard(int first, int count) {
+    const int size = static_cast<int>(data.size());
+    first = std::clamp(first, 0, size);
+    count = std::clamp(count, 0, size - first);
     return writeClipboard(formatHexText(data.data() + first, static_cast<std::size_t>(count)));
 }
 

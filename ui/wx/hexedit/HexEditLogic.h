@@ -95,6 +95,7 @@ public:
 
     void moveCursor(int index, int column);
     void moveCursorSelecting(int index);
+    // Copies the run as text; a run reaching past the data is cut at its end.
     bool copyToClipboard(int first, int count);
     // Parses the clipboard into bytes: their number, 0 when there is no text
     // or it holds no pair, -1 when the text is invalid.
