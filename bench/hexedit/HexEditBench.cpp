@@ -105,7 +105,9 @@ void TypeByteOverwrite(benchmark::State& state) {
 
 void InsertMiddle(benchmark::State& state) {
     const int middle = static_cast<int>(state.range(0) / 2);
-    load(static_cast<std::size_t>(state.range(0)), middle, 0, 1);
+    // One byte short of the size, so that the insert fits under the editor's
+    // 100 MB limit.
+    load(static_cast<std::size_t>(state.range(0)) - 1, middle, 0, 1);
     for (auto _ : state) {
         key('A');  // one byte inserted in the character column
         state.PauseTiming();

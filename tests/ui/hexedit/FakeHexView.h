@@ -24,6 +24,9 @@ public:
     int virtualRows = 1;
     int events = 0;
     int errors = 0;
+    // Size-limit warnings shown, and the limit the last one named.
+    int limitWarnings = 0;
+    int warnedMegabytes = 0;
     int focusTaken = 0;
     bool clipboardOpens = true;
     bool clipboardHasText = true;
@@ -89,6 +92,10 @@ protected:
         return true;
     }
     void showPasteError() override { ++errors; }
+    void showSizeLimitWarning(int megabytes) override {
+        ++limitWarnings;
+        warnedMegabytes = megabytes;
+    }
 };
 
 // Bytes 0, 1, 2, ... (mod 256), n of them.

@@ -19,6 +19,7 @@
 #include "tests/ui/support/Screenshot.h"
 #include "EditorInput.h"
 #include "ui/wx/hexedit/wxHexEditCtrl.h"
+#include "util/DataFile.h"
 
 namespace orvanta::kestrane::gui::tests {
 namespace {
@@ -48,6 +49,14 @@ void setClipboardText(const char* text) {
     ASSERT_TRUE(wxTheClipboard->Open());
     wxTheClipboard->SetData(new wxTextDataObject(text));
     wxTheClipboard->Close();
+}
+
+// A message box's text without the line breaks of its wrapping.
+std::string unwrapped(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (c != '\r' && c != '\n') out += c;
+    return out;
 }
 
 class HexEditCtrlTest : public GuiTest {
@@ -192,6 +201,61 @@ TEST_F(HexEditCtrlTest, OneDigitOverASelectionInOverwriteModeIsNoData) {
     key('5');
     EXPECT_EQ(hexOf(editor->settledData()), "00 45 33");
     EXPECT_EQ(editor->cursor, 2);
+}
+
+// At the data files' 100 MB limit a key or a paste that would add a byte is
+// refused whole with a warning; one that replaces bytes still works.
+TEST_F(HexEditCtrlTest, KeysAndPastesPastTheLimitAreRefusedWithAWarning) {
+    const std::size_t limit = DATA_FILE_MAXIMUM_SIZE;
+    std::string bytes;
+    bytes.reserve(limit);  // no second 100 MB when the last byte goes in
+    bytes.assign(limit - 1, '\x11');
+    replaceData(editor, std::move(bytes), 16);
+    idle();
+    events = 0;
+    key('4');
+    key('5');  // exactly the limit
+    ASSERT_EQ(editor->data.size(), limit);
+    EXPECT_TRUE(modal.shown().empty());
+    setClipboardText("01");
+
+    const auto refused = [&](const char* what, auto&& input) {
+        const int cursor = editor->cursor;
+        const bool selecting = editor->selecting;
+        const int before = events;
+        modal.answer(wxID_OK);
+        input();
+        ASSERT_FALSE(modal.shown().empty()) << what;
+        const auto& box = modal.shown().back();
+        EXPECT_EQ(box.title, "Warning") << what;
+        EXPECT_EQ(unwrapped(box.message),
+                  "This operation would cause the data buffer to become too large.  Limit is 100 MB.")
+            << what;
+        EXPECT_TRUE(box.style & wxICON_EXCLAMATION) << what;
+        EXPECT_EQ(editor->data.size(), limit) << what;
+        EXPECT_EQ(editor->data.substr(16, 2), "\x45\x11") << what;
+        EXPECT_EQ(editor->cursor, cursor) << what;
+        EXPECT_EQ(editor->selecting, selecting) << what;
+        EXPECT_EQ(editor->pendingNibble, 0) << what;
+        EXPECT_EQ(events, before) << what;
+    };
+    refused("digit in insert mode", [&] { key('6'); });
+    refused("paste", [&] { key(22, true); });
+    key(WXK_END, true);
+    key(WXK_INSERT);
+    refused("digit in overwrite mode at the end", [&] { key('6'); });
+    key(WXK_LEFT, false, true);  // the last byte selected
+    ASSERT_TRUE(editor->selecting);
+    setClipboardText("01 02");
+    refused("paste longer than the selection", [&] { key(22, true); });
+    EXPECT_EQ(editor->selectionStart, static_cast<int>(limit) - 1);
+    EXPECT_EQ(modal.shown().size(), 4u);
+
+    setClipboardText("EE");  // as long as the selection: taken
+    key(22, true);
+    EXPECT_EQ(editor->data.size(), limit);
+    EXPECT_EQ(editor->data.back(), '\xEE');
+    EXPECT_EQ(modal.shown().size(), 4u);
 }
 
 // An owner that shortens the data below a selection drops it, and Copy never

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FakeHexView.h"
+#include "util/DataFile.h"
 
 namespace orvanta::kestrane::gui::tests {
 namespace {
@@ -288,6 +289,81 @@ TEST(HexEditSettledData, DiscardWhileFrozenWaitsForThaw) {
     view.notifyDataChanged();
     EXPECT_EQ(view.events, 2);
     EXPECT_EQ(view.settledAtLastEvent, 3u);
+}
+
+// --- the buffer limit (the data files' 100 MB) ---
+
+constexpr std::size_t LIMIT = DATA_FILE_MAXIMUM_SIZE;
+
+// A key or a paste on data of LIMIT - shortBy bytes. A refused one shows the
+// warning and changes nothing; an accepted one leaves endSize bytes.
+struct LimitCase {
+    const char* name;
+    long long shortBy;
+    int overwrite;
+    int area;
+    long long cursor;  // from the end when negative: -1 is the position after the last byte
+    int selStart, selEnd;
+    std::vector<Key> keys;
+    const char* clipboard;
+    bool refused;
+    long long endShortBy;
+};
+
+TEST(HexEditLimit, KeysAndPastesNeverTakeTheDataPastTheLimit) {
+    // clang-format off
+    const LimitCase cases[] = {
+        {"InsertDigit", 0, 0, 0, 16, NONE, 0, {plain('4')}, "", true, 0},
+        {"InsertCharacter", 0, 0, 1, 16, NONE, 0, {plain('A')}, "", true, 0},
+        {"OverwriteDigitAtTheEnd", 0, 1, 0, -1, NONE, 0, {plain('4')}, "", true, 0},
+        {"OverwriteCharacterAtTheEnd", 0, 1, 1, -1, NONE, 0, {plain('A')}, "", true, 0},
+        {"PasteInsert", 0, 0, 0, 16, NONE, 0, {ctrl(22)}, "01", true, 0},
+        {"PasteInOverwriteModeInserts", 0, 1, 0, 16, NONE, 0, {ctrl(22)}, "01", true, 0},
+        {"PasteLongerThanTheSelection", 0, 0, 0, 16, 16, 16, {ctrl(22)}, "01 02", true, 0},
+        {"PasteOneTooMany", 2, 0, 0, 16, NONE, 0, {ctrl(22)}, "01 02 03", true, 2},
+        {"InsertUpToTheLimit", 1, 0, 0, 16, NONE, 0, {plain('4'), plain('5')}, "", false, 0},
+        {"PasteUpToTheLimit", 2, 0, 0, 16, NONE, 0, {ctrl(22)}, "01 02", false, 0},
+        {"OverwriteDigitInTheMiddle", 0, 1, 0, 16, NONE, 0, {plain('4'), plain('5')}, "", false, 0},
+        {"InsertOverASelection", 0, 0, 0, 16, 16, 17, {plain('4'), plain('5')}, "", false, 1},
+        {"OverwriteOverASelection", 0, 1, 0, 16, 16, 16, {plain('4'), plain('5')}, "", false, 0},
+        {"PasteOverASelectionOfItsSize", 0, 0, 0, 16, 16, 17, {ctrl(22)}, "01 02", false, 0},
+        {"DataPastTheLimitTakesAPasteOfTheSelectionSize", -1, 0, 0, 16, 16, 17, {ctrl(22)}, "01 02", false, -1},
+    };
+    // clang-format on
+    FakeHexView view;
+    view.data.reserve(LIMIT + 1);  // one allocation for every case
+    const std::string head(32, '\x11');
+    for (const LimitCase& c : cases) {
+        // One buffer for every case: only its size and head are restored.
+        view.discardPendingNibble();
+        view.data.resize(LIMIT - c.shortBy, '\x11');
+        view.data.replace(0, head.size(), head);
+        view.overwrite = c.overwrite;
+        view.cursorArea = c.area;
+        view.cursor = static_cast<int>(c.cursor >= 0 ? c.cursor : view.data.size() + 1 + c.cursor);
+        view.selecting = false;
+        view.notifyDataChanged();
+        if (c.selStart != NONE) view.select(c.selStart, c.selEnd);
+        view.clipboard = c.clipboard;
+        view.events = view.limitWarnings = view.warnedMegabytes = 0;
+        const int cursor = view.cursor;
+
+        for (const Key& key : c.keys) view.handleKey(key.code, key.ctrl, key.alt, key.shift);
+
+        EXPECT_EQ(view.data.size(), LIMIT - c.endShortBy) << c.name;
+        EXPECT_EQ(view.limitWarnings, c.refused ? 1 : 0) << c.name;
+        if (!c.refused) continue;
+        EXPECT_EQ(view.warnedMegabytes, 100) << c.name;
+        EXPECT_EQ(view.data.substr(0, head.size()), head) << c.name;
+        EXPECT_EQ(view.cursor, cursor) << c.name;
+        EXPECT_EQ(view.selecting, c.selStart != NONE) << c.name;
+        if (c.selStart != NONE) {
+            EXPECT_EQ(view.selectionStart, c.selStart) << c.name;
+            EXPECT_EQ(view.selectionEnd, c.selEnd) << c.name;
+        }
+        EXPECT_EQ(view.pendingNibble, 0) << c.name;
+        EXPECT_EQ(view.events, 0) << c.name;
+    }
 }
 
 // --- selection against the data ---

@@ -5,9 +5,15 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "util/DataFile.h"
+
 namespace orvanta::kestrane::gui::ui::wx::_ {
 
 namespace {
+
+// The data buffer's limit, the same as the highest address a data file may
+// use: what Fill and Load keep to, keys and pastes keep to as well.
+constexpr std::size_t BUFFER_LIMIT = DATA_FILE_MAXIMUM_SIZE;
 
 int hexValue(int c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -388,6 +394,14 @@ void _HexEditLogic::eraseSelection() {
     selecting = false;
 }
 
+bool _HexEditLogic::refusedPastLimit(std::size_t after) {
+    // Data already past the limit (a large part read back) may still be
+    // edited where that does not grow it.
+    if (after <= BUFFER_LIMIT || after <= settledSize()) return false;
+    showSizeLimitWarning(static_cast<int>(BUFFER_LIMIT >> 20));
+    return true;
+}
+
 // --- keys ---
 
 bool _HexEditLogic::handleKey(int code, bool ctrl, bool alt, bool shift) {
@@ -537,6 +551,8 @@ void _HexEditLogic::paste() {
         return;
     }
     if (n == 0) return;
+    const std::size_t replaced = selecting ? static_cast<std::size_t>(selectionEnd - selectionStart + 1) : 0;
+    if (refusedPastLimit(settledSize() - replaced + static_cast<std::size_t>(n))) return;
     if (selecting) eraseSelection();
     data.insert(static_cast<std::size_t>(cursor), bytes);
     moveCursor(cursor + n, cursorArea);
@@ -574,6 +590,11 @@ void _HexEditLogic::enterCharacter(int code) {
     const bool hexColumn = cursorArea == 0;
     const int digit = hexValue(code);
     if (hexColumn ? digit < 0 : (code < 0x20 || code > 0x7E)) return;
+    // The byte this key types, or starts, adds to the settled data unless it
+    // replaces a selection or overwrites a byte. Counted at the first digit,
+    // so a byte that cannot be kept is never begun.
+    const bool addsByte = !selecting && (!overwrite || placeholderPresent() || cursor >= static_cast<int>(data.size()));
+    if (addsByte && refusedPastLimit(settledSize() + 1)) return;
 
     // In both modes the typed byte takes the place of a selection: in
     // overwrite mode it gets a byte of its own to overwrite.

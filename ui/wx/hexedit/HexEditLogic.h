@@ -154,6 +154,8 @@ protected:
     // False when the clipboard cannot be opened or holds no text.
     virtual bool readClipboard(std::string* text) = 0;
     virtual void showPasteError() = 0;
+    // A key or a paste was refused: it would take the data past the limit.
+    virtual void showSizeLimitWarning(int limitMegabytes) = 0;
 
 private:
     bool placeholderPresent() const;
@@ -162,6 +164,9 @@ private:
     // Sends the changed event a dropped placeholder still owes.
     void settleDrop();
     void eraseSelection();
+    // True, after the warning, when a change that leaves `after` settled
+    // bytes grows the data past the limit.
+    bool refusedPastLimit(std::size_t after);
     int horizontalScrollPixels() const;
     bool navigate(int code, bool ctrl, bool shift);
     bool command(int code, bool ctrl, bool shift);

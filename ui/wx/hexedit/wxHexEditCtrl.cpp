@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "ui/wx/widgets/WindowUtilities.h"
+
 wxDEFINE_EVENT(wxEVT_COMMAND_HEXEDIT_CHANGED, wxCommandEvent);
 
 wxIMPLEMENT_DYNAMIC_CLASS(wxHexEditCtrl, wxControl);
@@ -229,6 +231,12 @@ void wxHexEditCtrl::showPasteError() {
     wxMessageBox(_("Invalid clipboard data format.\n\nClipboard must contain hexadecimal bytes\n"
                    "separated by spaces, tabs, or newlines.\n\nexample:  01 02 03 41 42 45"),
                  _("Error"), wxOK | wxICON_ERROR, this);
+}
+
+void wxHexEditCtrl::showSizeLimitWarning(int limitMegabytes) {
+    // The words of the Fill command's refusal, which keeps the same limit.
+    orvanta::kestrane::gui::ui::wx::_::showWarningBox(
+        this, _("This operation would cause the data buffer to become too large.  Limit is %d MB."), limitMegabytes);
 }
 
 // --- event handlers ---

@@ -32,6 +32,10 @@ wxDECLARE_EVENT(wxEVT_COMMAND_HEXEDIT_CHANGED, wxCommandEvent);
 // data-present flag from settledSize(), which touches nothing: it runs while
 // the user types, and settledData there would eat the digit just typed.
 //
+// Keys and pastes keep the data within the data files' 100 MB limit, as Fill
+// and Load do: one that would grow it past the limit shows a warning and
+// changes nothing.
+//
 // Main thread only. The control is destroyed with its parent window.
 class wxHexEditCtrl : public wxControl, public orvanta::kestrane::gui::ui::wx::_::_HexEditLogic {
 public:
@@ -77,6 +81,7 @@ protected:
     bool writeClipboard(const std::string& text) override;
     bool readClipboard(std::string* text) override;
     void showPasteError() override;
+    void showSizeLimitWarning(int limitMegabytes) override;
 
 private:
     void resetState();
