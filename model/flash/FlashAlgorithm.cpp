@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <limits>
 
+#include "data/NotConnectedException.h"
 #include "data/ProgressCodes.h"
+#include "model/flash/FlashException.h"
 #include "model/flash/FlashModel.h"
 
 namespace orvanta::kestrane::gui::model::flash::_ {
@@ -81,6 +83,19 @@ void _FlashAlgorithm::setSlot(std::vector<int>* progress, std::size_t position, 
     if (!progress) return;
     const std::int64_t clamped = std::clamp<std::int64_t>(value, 0, std::numeric_limits<int>::max());
     model->setProgressSlot(progress, position, static_cast<int>(clamped));
+}
+
+int _FlashAlgorithm::failedStatus(int index) {
+    try {
+        throw;
+    } catch (const _FlashException& error) {
+        model->sigError(error, index);
+    } catch (const data::_::_NotConnectedException&) {
+        throw;  // the worker reports it
+    } catch (const data::_::_Exception&) {
+        // Reported by the device model.
+    }
+    return FLASH_STATUS_FAILED;
 }
 
 }  // namespace orvanta::kestrane::gui::model::flash::_

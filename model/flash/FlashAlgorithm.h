@@ -63,6 +63,12 @@ protected:
     // Appends a progress slot of 0 and returns its position.
     std::size_t appendSlot(std::vector<int>* progress);
     void setSlot(std::vector<int>* progress, std::size_t position, std::int64_t value);
+
+    // The status that the exception being handled gives an operation: call it
+    // only from a catch block. A _FlashException is reported here; the device
+    // model has reported its own errors; an adapter that is not connected
+    // passes on, for the worker to report.
+    int failedStatus(int index);
 };
 
 }  // namespace orvanta::kestrane::gui::model::flash::_

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "data/NotConnectedException.h"
 #include "data/ProgressCodes.h"
 #include "model/flash/FlashException.h"
 #include "model/flash/FlashModel.h"
@@ -84,10 +83,8 @@ int _I2CAlgorithm::program(std::uint32_t start, const std::string& data, bool, s
                 a = chunkEnd;
                 setSlot(progress, slot, static_cast<std::int64_t>(a - start));
             }
-        } catch (const data::_::_NotConnectedException&) {
-            throw;  // the worker reports it
         } catch (const data::_::_Exception&) {
-            status = FLASH_STATUS_FAILED;
+            status = failedStatus(index);
         }
     }
     if (cancelRequested) status = FLASH_STATUS_ABORTED;
@@ -136,13 +133,8 @@ int _I2CAlgorithm::read(std::uint32_t start, std::uint32_t length, std::string* 
             a += n;
             setSlot(progress, slot, static_cast<std::int64_t>(a - start));
         }
-    } catch (const _FlashException& error) {
-        model->sigError(error, index);
-        status = FLASH_STATUS_FAILED;
-    } catch (const data::_::_NotConnectedException&) {
-        throw;  // the worker reports it
     } catch (const data::_::_Exception&) {
-        status = FLASH_STATUS_FAILED;
+        status = failedStatus(index);
     }
     if (cancelRequested) status = FLASH_STATUS_ABORTED;
     return status;

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <limits>
 
-#include "data/NotConnectedException.h"
 #include "data/ProgressCodes.h"
 #include "model/flash/FlashException.h"
 #include "model/flash/FlashModel.h"
@@ -288,13 +287,8 @@ int _SPIFlashAlgorithm::erase(std::uint32_t start, std::uint32_t length, std::ve
                 setSlot(progress, slot, static_cast<std::int64_t>(a - base));
             }
         }
-    } catch (const _FlashException& error) {
-        model->sigError(error, index);
-        status = FLASH_STATUS_FAILED;
-    } catch (const data::_::_NotConnectedException&) {
-        throw;  // the worker reports it
     } catch (const _Exception&) {
-        status = FLASH_STATUS_FAILED;
+        status = failedStatus(index);
     }
     if (cancelRequested) status = FLASH_STATUS_ABORTED;
     appendCodes(progress, {PROGRAM_STATE_ERASE_END, status});
@@ -331,10 +325,8 @@ int _SPIFlashAlgorithm::read(std::uint32_t start, std::uint32_t length, std::str
             command.append(static_cast<std::size_t>(n), '\0');
             model->sigWrite(command, true, index);
             model->sigRead(&response, static_cast<int>(header + n), index);
-        } catch (const data::_::_NotConnectedException&) {
-            throw;  // the worker reports it
         } catch (const _Exception&) {
-            status = FLASH_STATUS_FAILED;
+            status = failedStatus(index);
             break;
         }
         if (response.empty()) return FLASH_STATUS_FAILED;
@@ -432,13 +424,8 @@ int _SPIFlashAlgorithm::program(std::uint32_t start, const std::string& data, bo
             }
             a = chunkEnd;
         }
-    } catch (const _FlashException& error) {
-        model->sigError(error, index);
-        status = FLASH_STATUS_FAILED;
-    } catch (const data::_::_NotConnectedException&) {
-        throw;  // the worker reports it
     } catch (const _Exception&) {
-        status = FLASH_STATUS_FAILED;
+        status = failedStatus(index);
     }
     if (cancelRequested) status = FLASH_STATUS_ABORTED;
     appendCodes(progress, {asErase ? PROGRAM_STATE_ERASE_END : PROGRAM_STATE_WRITE_END, status});
