@@ -53,7 +53,8 @@ public:
     data::Signal<void()> sigCancelOperations;
     // Requests to the device model; the adapter index is always last.
     data::Signal<void(int index)> sigReapplyBitrate;
-    // Notifications again.
+    // Notifications to the user interface: the selection, errors and the
+    // target address.
     data::Signal<void(const std::string& deviceName, const std::string& deviceDescription)> sigPartSelected;
     data::Signal<void()> sigPartCleared;
     data::Signal<void(const _Exception& error, int index)> sigError;
