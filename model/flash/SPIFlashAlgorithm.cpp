@@ -16,9 +16,10 @@ using data::_::_Exception;
 
 constexpr std::uint64_t READ_CHUNK = 40960;
 constexpr std::uint64_t MINIMUM_POLLED_TIMEOUT_US = 20000;
-// A wait that cannot poll sleeps in slices this long and tests the cancel
-// flag between them, so a cancel is honoured within one slice.
+// Every wait sleeps in slices of at most this long and tests the cancel flag
+// between them, so a cancel is honoured within one slice.
 constexpr std::uint64_t SLEEP_SLICE_US = 100000;
+constexpr std::int64_t SLEEP_SLICE_NS = SLEEP_SLICE_US * 1000;
 constexpr std::int64_t MAXIMUM_POLL_NS = std::numeric_limits<std::int32_t>::max();
 constexpr std::uint64_t BLOCK_PROTECT_TIMEOUT_US = 100000;
 
@@ -174,16 +175,25 @@ void _SPIFlashAlgorithm::waitWhileBusy(int index, std::int64_t poll, std::uint64
         }
         if (!polling) {
             for (std::int64_t left = poll; !cancelRequested;) {
-                const std::int64_t piece = std::min<std::int64_t>(left, SLEEP_SLICE_US * 1000);
+                const std::int64_t piece = std::min(left, SLEEP_SLICE_NS);
                 model->sigSleep(static_cast<long>(piece), index);
                 left -= piece;
                 if (left <= 0) break;
             }
             if (timedOut()) return;
         } else {
+            // A long delay (up to 2.1 s for a chip erase) is slept slice by
+            // slice; the last slice travels with the status command.
+            std::int64_t left = poll;
+            for (; left > SLEEP_SLICE_NS; left -= SLEEP_SLICE_NS) {
+                model->sigBeginBatch(index);
+                model->sigSleep(static_cast<long>(SLEEP_SLICE_NS), index);
+                model->sigCommitBatch(index);
+                if (cancelRequested) return;
+            }
             model->sigClearReadBuffer(index);
             model->sigBeginBatch(index);
-            model->sigSleep(static_cast<long>(poll), index);
+            model->sigSleep(static_cast<long>(left), index);
             model->sigWrite(readStatusCommand, true, index);
             model->sigCommitBatch(index);
             std::string response;

@@ -25,7 +25,8 @@ public:
     void enableWrite(int index);
     // Waits until the part is ready (or only sleeps the time-out when it cannot
     // be polled and no progress is reported). poll in ns, timeout in us; with a
-    // progress list the slot rises by step per poll up to cap.
+    // progress list the slot rises by step per poll up to cap. No sleep lasts
+    // over 0.1 s, so a cancel ends the wait within one.
     void waitWhileBusy(int index, std::int64_t poll, std::uint64_t timeout, std::vector<int>* progress,
                        std::size_t slot, std::int64_t step, std::int64_t cap);
     void clearBlockProtect(int index);

@@ -313,7 +313,8 @@ TEST_F(EndToEndTest, ARangeFromTheSecondSectorToTheEndIsErasedSectorBySector) {
 
 // The busy waits' poll delays, as the adapters carry them out: a Tamsel
 // adapter queues the delay before each status command, a Velkin adapter
-// sleeps whole milliseconds.
+// sleeps whole milliseconds. A delay over 0.1 s goes in slices of 0.1 s, the
+// rest before the status command.
 TEST_F(EndToEndTest, BusyWaitsPollAtTheIntervalsThePartsTimesGive) {
     start(std::string(FOUR_NOR) + "adapter tamsel port=2 serial=2200000003 speed=high\nchip 25x640 ss=0\n", "T-NOR16M");
     const std::shared_ptr<_FlashDevice> nor = partDatabase.at("T-NOR16M");
@@ -325,20 +326,30 @@ TEST_F(EndToEndTest, BusyWaitsPollAtTheIntervalsThePartsTimesGive) {
         int adapter;
         const _FlashDevice* part;
         std::function<int(_SPIFlashAlgorithm&, int)> run;
-        const char* delay;
+        std::vector<std::string> poll;  // the delays of one poll
     };
+    const std::string slice = "spi_queue_delay_ns 100000000";
     const Case cases[] = {
-        {"page program, writeTime 5000", 4, partDatabase.at("T-25x640").get(),
+        {"page program, writeTime 5000",
+         4,
+         partDatabase.at("T-25x640").get(),
          [&](_SPIFlashAlgorithm& a, int i) { return a.program(0, std::string(64, '\x11'), true, &list, i, false); },
-         "spi_queue_delay_ns 0"},
-        {"sector erase, eraseTime 400000", 2, nor.get(),
+         {"spi_queue_delay_ns 0"}},
+        {"sector erase, eraseTime 400000",
+         2,
+         nor.get(),
          [&](_SPIFlashAlgorithm& a, int i) { return a.erase(0x1000, 0x1000, &list, i); },
-         "spi_queue_delay_ns 79000000"},
-        {"sector erase on Velkin", 0, nor.get(),
-         [&](_SPIFlashAlgorithm& a, int i) { return a.erase(0x1000, 0x1000, &list, i); }, "sleep_ms 79"},
-        {"chip erase, eraseAllTime 40000000", 3, &chipErase,
+         {"spi_queue_delay_ns 79000000"}},
+        {"sector erase on Velkin",
+         0,
+         nor.get(),
+         [&](_SPIFlashAlgorithm& a, int i) { return a.erase(0x1000, 0x1000, &list, i); },
+         {"sleep_ms 79"}},
+        {"chip erase, eraseAllTime 40000000",
+         3,
+         &chipErase,
          [&](_SPIFlashAlgorithm& a, int i) { return a.erase(0, 2 * 1024 * 1024, &list, i); },
-         "spi_queue_delay_ns 624000000"},
+         {slice, slice, slice, slice, slice, slice, "spi_queue_delay_ns 24000000"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -351,14 +362,16 @@ TEST_F(EndToEndTest, BusyWaitsPollAtTheIntervalsThePartsTimesGive) {
         for (const std::string& line : bench->family(c.adapter).callTrace(bench->id(c.adapter)))
             if (line.rfind("spi_queue_delay_ns", 0) == 0 || line.rfind("sleep_ms", 0) == 0) delays.push_back(line);
         ASSERT_FALSE(delays.empty());
-        EXPECT_EQ(delays, std::vector<std::string>(delays.size(), c.delay));
+        std::vector<std::string> polls;
+        while (polls.size() < delays.size()) polls.insert(polls.end(), c.poll.begin(), c.poll.end());
+        EXPECT_EQ(delays, polls);
     }
 }
 
 // A part that stays busy: the wait gives up at the first poll after its
 // time-out, once it has polled one more time. Here every poll outlasts the
-// time-out (100 ms after a status write, polls of 148 ms), so exactly two
-// polls are made.
+// time-out (100 ms after a status write, polls of 148 ms: a slice of 100 ms
+// and 48 ms before the status command), so exactly two polls are made.
 TEST_F(EndToEndTest, ABusyWaitPastItsTimeOutPollsOnceMoreThenGivesUp) {
     start(oneTamsel("chip NOR16M ss=0 status=0x1C stuck-busy", "1"), "T-NOR16M");
     _FlashDevice part = *partDatabase.at("T-NOR16M");
@@ -373,7 +386,8 @@ TEST_F(EndToEndTest, ABusyWaitPastItsTimeOutPollsOnceMoreThenGivesUp) {
     }
     EXPECT_EQ(message, "Timed out waiting for busy status.");
     const auto trace = bench->tamsel.callTrace(bench->id(0));
-    EXPECT_EQ(std::count(trace.begin(), trace.end(), "spi_queue_delay_ns 148000000"), 2);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "spi_queue_delay_ns 100000000"), 2);
+    EXPECT_EQ(std::count(trace.begin(), trace.end(), "spi_queue_delay_ns 48000000"), 2);
 }
 
 TEST_F(EndToEndTest, SeveralAdaptersUnpluggedAtOnceFailAndTheOthersFinish) {

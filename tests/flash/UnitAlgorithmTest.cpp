@@ -286,6 +286,42 @@ TEST_F(SpiTest, CancelEndsAWaitThatCannotPollAfterItsSlice) {
     }
 }
 
+// A chip erase polls every 2.1 s at most: the delay before each status
+// command is slept in slices, the last one in the batch with the command.
+TEST_F(SpiTest, APolledWaitSleepsALongDelayInSlicesOfATenthOfASecond) {
+    const Lines slice = {"begin", "sleep 100000000", "commit"};
+    struct Case {
+        std::int64_t poll;
+        int slices;
+        const char* last;
+    };
+    const Case cases[] = {
+        {0, 0, "sleep 0"},
+        {100000000, 0, "sleep 100000000"},
+        {100000001, 1, "sleep 1"},
+        {250000000, 2, "sleep 50000000"},
+        {2146483647, 21, "sleep 46483647"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.poll);
+        make()->waitWhileBusy(0, c.poll, 5000, nullptr, 0, 0, 0);
+        Lines expected;
+        for (int i = 0; i < c.slices; ++i) expected.insert(expected.end(), slice.begin(), slice.end());
+        expected.insert(expected.end(), {"clear", "begin", c.last, "write 05 00 keep", "commit", "read 2"});
+        EXPECT_EQ(bus.take(), expected);
+    }
+}
+
+TEST_F(SpiTest, CancelDuringALongPollEndsTheWaitAfterOneSlice) {
+    chip.status = 0x03;  // busy for good
+    auto algorithm = make();
+    model.sigSleep.connect([&](long, int) { algorithm->cancelRequested = true; });
+    list = {-16, 0x4000, 0};
+    algorithm->waitWhileBusy(0, 2146483647, 200000000, &list, 2, 0x100, 0x3F00);
+    EXPECT_EQ(bus.take(), (Lines{"begin", "sleep 100000000", "commit"}));
+    EXPECT_EQ(list, (L{-16, 0x4000, 0x100}));
+}
+
 TEST_F(SpiTest, WriteEnableIsConfirmedOnlyByAStatusWithTheEnableBitAndNotAFloatingBus) {
     const char* const refused = "Could not enable writing to target.";
     const std::pair<unsigned char, const char*> cases[] = {
