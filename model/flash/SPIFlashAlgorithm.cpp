@@ -114,8 +114,11 @@ int _SPIFlashAlgorithm::checkTarget(int index) {
         unsigned char status = 0;
         if (!readStatus(index, status) || !isConnected(status)) {
             connected = false;
-        } else if (connected && part->deviceBusyBit != 0 && !isReady(status)) {
-            throw _FlashException(MESSAGE_BUSY);
+        } else if (part->deviceBusyBit != 0 && !isReady(status)) {
+            // A busy part answers nothing but its status, so a failed
+            // identification proves no missing part; a bus that floats high
+            // (0xFF) proves no busy one.
+            if (connected || status != 0xFF) throw _FlashException(MESSAGE_BUSY);
         }
     }
     if (!connected) throw _FlashException(MESSAGE_NOT_CONNECTED);

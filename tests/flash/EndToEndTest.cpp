@@ -22,6 +22,7 @@ const char* const FOUR_NOR = orvanta::kestrane::gui::tests::FOUR_NOR_BENCH;
 
 const char* const NOT_CONNECTED =
     "Could not verify a connection to the target device.  Please check that the device is connected and is powered.";
+const char* const BUSY = "Target device busy bit is set.  This may be due to a previous operation that was cancelled.";
 
 std::string oneTamsel(const std::string& chipLine, const char* scale = "0.001") {
     return std::string("scale ") + scale + "\nadapter tamsel port=0 serial=2200000001 speed=high\n" + chipLine + "\n";
@@ -152,12 +153,12 @@ TEST_P(FailedStartTest, EveryOperationFailsWithTheMessageAndKeepsTheGrammar) {
     EXPECT_EQ(lists[0], (L{-18, 2 * 1024 * 1024, -17, -2, -10}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, FailedStartTest,
-    ::testing::Values(FailedStart{"WrongJedecId", "chip NOR16M ss=0 jedec=0xEF4016", NOT_CONNECTED},
-                      FailedStart{"AbsentChip", "chip NOR16M ss=0 absent", NOT_CONNECTED},
-                      FailedStart{"ChipBusyFromTheStart", "chip NOR16M ss=0 stuck-busy", NOT_CONNECTED}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, FailedStartTest,
+                         ::testing::Values(FailedStart{"WrongJedecId", "chip NOR16M ss=0 jedec=0xEF4016",
+                                                       NOT_CONNECTED},
+                                           FailedStart{"AbsentChip", "chip NOR16M ss=0 absent", NOT_CONNECTED},
+                                           FailedStart{"ChipBusyFromTheStart", "chip NOR16M ss=0 stuck-busy", BUSY}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EndToEndTest, AChipThatGetsStuckBusyMidwayFailsThePhase) {
     start(oneTamsel("chip NOR16M ss=0"), "T-NOR16M");
@@ -171,13 +172,12 @@ TEST_F(EndToEndTest, AChipThatGetsStuckBusyMidwayFailsThePhase) {
     ASSERT_EQ(lists[0].size(), 6u);  // no verify after a failed write
     EXPECT_EQ(lastStatus(lists[0]), FLASH_STATUS_FAILED);
     // Whichever step meets the busy part first says so: the busy wait, the
-    // write enable, the status check or the identification that a busy part
-    // does not answer.
+    // write enable, or the target check, whose identification a busy part
+    // does not answer but whose status shows it busy.
     const std::vector<std::string> errors = bench->errors();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_TRUE(bench->hasError(0, "Timed out waiting for busy status.") ||
-                bench->hasError(0, "Could not enable writing to target.") || bench->hasError(0, NOT_CONNECTED) ||
-                bench->hasError(0, "Target device busy bit is set."))
+                bench->hasError(0, "Could not enable writing to target.") || bench->hasError(0, BUSY))
         << errors[0];
 }
 

@@ -210,10 +210,18 @@ TEST_F(SpiTest, TargetCheckComparesTheIdentificationAndTestsTheStatus) {
     const char* const missing = "Could not verify a connection to the target device.  Please check that the device is "
                                 "connected and is powered.";
     const Case cases[] = {
-        {0x02, false, bytes({0xEF, 0x40, 0x15}), 0, nullptr},    {0x03, false, bytes({0xEF, 0x40, 0x15}), 0, busy},
-        {0x01, true, bytes({0xEF, 0x40, 0x15}), 0, nullptr},     {0x03, false, bytes({0xEF, 0x40, 0x16}), 0, missing},
-        {0x80, false, bytes({0xEF, 0x40, 0x15}), 0x80, missing}, {0xFF, false, bytes({0xEF, 0x40, 0x15}), 0, busy},
+        {0x02, false, bytes({0xEF, 0x40, 0x15}), 0, nullptr},
+        {0x03, false, bytes({0xEF, 0x40, 0x15}), 0, busy},
+        {0x01, true, bytes({0xEF, 0x40, 0x15}), 0, nullptr},
+        {0x02, false, bytes({0xEF, 0x40, 0x16}), 0, missing},
+        {0x80, false, bytes({0xEF, 0x40, 0x15}), 0x80, missing},
+        {0xFF, false, bytes({0xEF, 0x40, 0x15}), 0, busy},
         {0x02, false, bytes({0xEF, 0x40}), 0, missing},  // a short answer is no answer
+        // A busy part ignores the identification; a bus that floats high is no part.
+        {0x03, false, bytes({0xFF, 0xFF, 0xFF}), 0, busy},
+        {0x03, false, bytes({0xEF, 0x40, 0x16}), 0, busy},
+        {0x01, true, bytes({0xFF, 0xFF, 0xFF}), 0, missing},
+        {0xFF, false, bytes({0xFF, 0xFF, 0xFF}), 0, missing},
     };
     for (const Case& c : cases) {
         chip.status = c.status;

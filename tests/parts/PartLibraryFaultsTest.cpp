@@ -1,6 +1,7 @@
 // Our part library on the stand-in bench where a user strays from the plain
-// road: a chip erase cancelled midway. The bench runs on its modelled clock
-// (scale 0), so a chip stays busy exactly as long as its calls and sleeps say.
+// road: a chip erase cancelled midway, and the operation that follows it.
+// The bench runs on its modelled clock (scale 0), so a chip stays busy
+// exactly as long as its calls and sleeps say.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@ using namespace orvanta::kestrane::gui::tests;
 namespace {
 
 constexpr std::uint32_t TAMSEL = 2200000001;
+
+const char* const BUSY = "Target device busy bit is set.  This may be due to a previous operation that was cancelled.";
 
 // The delays that the adapter carried out, in order.
 std::vector<std::string> delays(FlashBench& bench, std::uint32_t serial) {
@@ -57,4 +60,15 @@ TEST_F(CancelledChipErase, EndsAfterTheSliceInWhichTheCancelCame) {
         << describe(list, bench.errors());
     EXPECT_EQ(delays(bench, TAMSEL), std::vector<std::string>(3, "spi_queue_delay_ns 100000000"));
     EXPECT_TRUE(bench.errors().empty()) << bench.errors().front();
+}
+
+// The chip is still erasing, so the read that follows is told so, rather
+// than that no part is there.
+TEST_F(CancelledChipErase, TheNextOperationFindsThePartBusy) {
+    ASSERT_TRUE(selectAtItsBitrate(bench, "W25Q128JV")) << describe({}, bench.errors());
+    ASSERT_EQ(lastStatus(eraseAndCancel()), FLASH_STATUS_ABORTED);
+    std::string out;
+    bench.flash.read(&out, index);
+    EXPECT_EQ(bench.waitFor({index})[index], (std::vector<int>{-18, capacity(), -17, FLASH_STATUS_FAILED, -10}));
+    EXPECT_EQ(bench.errors(), std::vector<std::string>{"flash " + std::to_string(index) + " " + BUSY});
 }
