@@ -42,6 +42,18 @@ std::vector<int> uniqueAdapters(const std::vector<int>& adapters) {
 using data::_::isBeginMarker;
 using data::_::isEndMarker;
 
+// The refusal of a range that ends beyond the part: the chip's address would
+// wrap and the rest would land on its start.
+std::string beyondThePart(const char* what, std::uint64_t length, std::uint32_t start, long capacity,
+                          const char* outcome) {
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "The %s does not fit the part: %llu bytes from address 0x%X end beyond its capacity of %ld "
+                  "bytes.  Nothing was %s.",
+                  what, static_cast<unsigned long long>(length), static_cast<unsigned>(start), capacity, outcome);
+    return text;
+}
+
 }  // namespace
 
 _FlashModel::_FlashModel() : dataImage(std::make_shared<const std::string>()) {}
@@ -194,11 +206,21 @@ void _FlashModel::erase(std::uint32_t start, std::uint32_t end, const std::vecto
         refuse(adapters, PROGRAM_STATE_ERASE_BEGIN, 0, "The erase range ends before it starts.");
         return;
     }
+    if (selectedPart && end > static_cast<std::uint64_t>(std::max(selectedPart->capacity, 0))) {
+        refuse(adapters, PROGRAM_STATE_ERASE_BEGIN, end - start,
+               beyondThePart("erase range", end - start, start, selectedPart->capacity, "erased"));
+        return;
+    }
     startWorkers(adapters, PROGRAM_STATE_ERASE_BEGIN, end - start,
                  [this, start, end](const Work& work) { eraseWorker(work, start, end); });
 }
 
 void _FlashModel::verify(const std::vector<int>& adapters) {
+    if (selectedPart && dataImage->size() > static_cast<std::uint64_t>(std::max(selectedPart->capacity, 0))) {
+        refuse(adapters, PROGRAM_STATE_VERIFY_BEGIN, static_cast<std::uint32_t>(dataImage->size()),
+               beyondThePart("data", dataImage->size(), 0, selectedPart->capacity, "verified"));
+        return;
+    }
     startWorkers(adapters, PROGRAM_STATE_VERIFY_BEGIN, static_cast<std::uint32_t>(dataImage->size()),
                  [this](const Work& work) { verifyWorker(work); });
 }
@@ -206,13 +228,8 @@ void _FlashModel::verify(const std::vector<int>& adapters) {
 void _FlashModel::program(const std::vector<int>& adapters, std::uint32_t start, bool noErase, bool verify) {
     const std::uint64_t end = std::uint64_t{start} + dataImage->size();
     if (selectedPart && end > static_cast<std::uint64_t>(std::max(selectedPart->capacity, 0))) {
-        // The chip's address would wrap and write the rest over its start.
-        char text[160];
-        std::snprintf(text, sizeof text,
-                      "The data does not fit the part: %zu bytes from address 0x%X end beyond its capacity of %ld "
-                      "bytes.  Nothing was written.",
-                      dataImage->size(), static_cast<unsigned>(start), static_cast<long>(selectedPart->capacity));
-        refuse(adapters, PROGRAM_STATE_WRITE_BEGIN, static_cast<std::uint32_t>(dataImage->size()), text);
+        refuse(adapters, PROGRAM_STATE_WRITE_BEGIN, static_cast<std::uint32_t>(dataImage->size()),
+               beyondThePart("data", dataImage->size(), start, selectedPart->capacity, "written"));
         return;
     }
     startWorkers(adapters, PROGRAM_STATE_WRITE_BEGIN, static_cast<std::uint32_t>(dataImage->size()),
