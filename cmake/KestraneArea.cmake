@@ -1,4 +1,4 @@
-# kestrane_area(<target> [RECURSE] [EXCLUDE <files>...] [DEPS <targets>...])
+# kestrane_area(<target> [RECURSE] [EXCLUDE <files>...] [DEPS <targets>...] [PUBLIC <targets>...])
 # One static library per area, made of every source in the calling folder
 # (with RECURSE, also of its subfolders; EXCLUDE names files, relative to the
 # folder, that stay out, such as a program's main.cpp).
@@ -6,11 +6,20 @@
 # Each area gets an include surface of its own instead of the repository root:
 # <build>/include/<target>/<folder> holds links to the area's headers only, so
 # "model/flash/FlashModel.h" keeps its spelling while an area sees just its own
-# headers and those of the areas it links. An include of a layer the area does
-# not link fails to compile. Without RECURSE the links are one per header, so
-# a subfolder that is an area of its own (ui/wx under ui) stays out of sight.
+# headers and those of the areas it names. An include of an area it does not
+# name fails to compile. Without RECURSE the links are one per header, so a
+# subfolder that is an area of its own (ui/wx under ui) stays out of sight.
+#
+# DEPS: the areas and libraries the area's sources use. They are linked
+# privately, so their headers stay out of sight of whoever links this area (a
+# static library still brings them into the link). An area that includes a
+# header of another area, or a header that includes one (data's log entry
+# holds platform's time), names that area itself.
+# PUBLIC: outside libraries that a header of the area includes (Boost under
+# data's signal type); whoever links the area sees them too. Never an area:
+# it would show its headers to areas that do not name it.
 function(kestrane_area target)
-  cmake_parse_arguments(AREA "RECURSE" "" "DEPS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(AREA "RECURSE" "" "DEPS;EXCLUDE;PUBLIC" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
   if(AREA_RECURSE)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/*.cpp)
@@ -41,11 +50,14 @@ function(kestrane_area target)
   if(sources)
     add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${surface})
-    target_link_libraries(${target} PUBLIC ${AREA_DEPS})
+    target_link_libraries(${target} PRIVATE ${AREA_DEPS} PUBLIC ${AREA_PUBLIC})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${surface})
-    target_link_libraries(${target} INTERFACE ${AREA_DEPS})
+    foreach(dep ${AREA_DEPS})
+      target_link_libraries(${target} INTERFACE $<LINK_ONLY:${dep}>)
+    endforeach()
+    target_link_libraries(${target} INTERFACE ${AREA_PUBLIC})
   endif()
 endfunction()
 
