@@ -3,12 +3,19 @@
 // layer alone (read into a paged buffer, write from one). The frame should add
 // no more than one copy of the bytes. The file dialogs are answered at once by
 // a dialog hook; the time the native chooser takes to accept the path is part
-// of the frame's figures (a few milliseconds).
+// of the frame's figures (a few milliseconds). The files lie in
+// KESTRANE_BENCH_DIR, else in /dev/shm when that is a tmpfs, else in the
+// system's temporary folder: on a disk the figures would time the disk.
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
+
+#include <linux/magic.h>
+#include <sys/vfs.h>
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
@@ -28,8 +35,17 @@ namespace {
 namespace w = orvanta::kestrane::gui::ui::wx::_;
 namespace u = orvanta::kestrane::gui::util::_;
 
-const std::string IMAGE = "/tmp/kestrane-load-save-bench.hex";
-const std::string SAVED = "/tmp/kestrane-load-save-bench-out.hex";
+std::string benchFolder() {
+    const char* chosen = std::getenv("KESTRANE_BENCH_DIR");
+    if (chosen && *chosen) return chosen;
+    struct statfs shm {};
+    if (statfs("/dev/shm", &shm) == 0 && shm.f_type == TMPFS_MAGIC) return "/dev/shm";
+    return std::filesystem::temp_directory_path().string();
+}
+
+const std::string FOLDER = benchFolder();
+const std::string IMAGE = FOLDER + "/kestrane-load-save-bench.hex";
+const std::string SAVED = FOLDER + "/kestrane-load-save-bench-out.hex";
 constexpr std::uint32_t SIZE = DATA_FILE_MAXIMUM_SIZE - 16;
 
 // Chooses `path` in every file dialog.
@@ -123,6 +139,7 @@ BENCHMARK(saveFrame)->Name("save/frame")->Unit(benchmark::kMillisecond)->Iterati
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    benchmark::AddCustomContext("bench_dir", FOLDER);
     if (!orvanta::kestrane::gui::bench::startWx("load_save_bench", argv[0])) return 2;
     bench = new Bench;
     benchmark::RunSpecifiedBenchmarks();
