@@ -3,6 +3,15 @@
 srec_cat on the same 100 MB images, dense and sparse, in both directions
 (bin -> hex/srec, hex/srec -> bin), and prints time and peak memory as ratios.
 
+The tools run in turn, ours, objcopy, srec_cat, ours, ..., for --repeat
+rounds, each timed with a nanosecond clock; the figures are medians, and a
+time ratio is the median of the rounds' paired ratios, so a drift of the
+machine during a case touches all three alike. The text outputs have 32-byte
+records, as ours (objcopy --srec-len, srec_cat -obs), and S3 records
+throughout; only objcopy's Intel HEX records stay 16 bytes long, which it
+does not let one change, and line ends differ (ours CR LF), so a time ratio
+compares time per byte written.
+
 Targets, against objcopy: binary to Intel HEX and to S-record in at most
 half its time; Intel HEX and S-record to binary in at most half its time for
 the dense image and at most its time for the sparse one (our buffer holds the
@@ -13,7 +22,7 @@ time is shown beside them.
 Our saves move the complete file into place only once it is on the disk
 (fsync), which the tools do not: that time is part of ours.
 
-Usage: bench/datafile/compare.py [--repeat N] [--keep DIR]
+Usage: bench/datafile/compare.py [--repeat ROUNDS] [--keep DIR]
 Configures and builds build/bench (Release) for the harness; builds nothing else.
 Not run by CI."""
 
@@ -21,17 +30,19 @@ import argparse
 import filecmp
 import os
 import random
-import re
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
+import time
 
 TOP = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 BUILD = os.path.join(TOP, "build", "bench")
 HARNESS = os.path.join(BUILD, "bin", "datafile_convert")
 IMAGE = 100 * 1048576  # the data files' limit, 104857600 bytes
-TIME = "/usr/bin/time"
+RECORD = 32  # data bytes a record, as our writers put them out
+TOOLS = ("ours", "objcopy", "srec_cat")
 
 
 def build_harness():
@@ -42,26 +53,40 @@ def build_harness():
 
 
 def measure(command):
-    """Runs a command under /usr/bin/time -v; gives (seconds, peak KiB)."""
-    result = subprocess.run([TIME, "-v"] + command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
-    if result.returncode != 0:
-        raise RuntimeError("failed: %s\n%s" % (" ".join(command), result.stderr[-2000:]))
-    elapsed = re.search(r"Elapsed \(wall clock\) time.*: (?:(\d+):)?(\d+):([\d.]+)", result.stderr)
-    hours = int(elapsed.group(1) or 0)
-    seconds = hours * 3600 + int(elapsed.group(2)) * 60 + float(elapsed.group(3))
-    peak = int(re.search(r"Maximum resident set size \(kbytes\): (\d+)", result.stderr).group(1))
-    return seconds, peak
+    """Runs a command; gives (seconds, peak KiB) from a nanosecond clock and
+    the child's own resource usage."""
+    with tempfile.TemporaryFile() as errors:
+        started = time.perf_counter_ns()
+        child = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=errors)
+        _, status, usage = os.wait4(child.pid, 0)
+        elapsed = time.perf_counter_ns() - started
+        child.returncode = os.waitstatus_to_exitcode(status)
+        if child.returncode != 0:
+            errors.seek(0)
+            raise RuntimeError("failed: %s\n%s" % (" ".join(command), errors.read()[-2000:].decode(errors="replace")))
+    return elapsed / 1e9, usage.ru_maxrss
 
 
-def best_of(command, repeat, out):
-    runs = []
-    for _ in range(repeat):
-        if os.path.exists(out):
-            os.remove(out)
-        # The write-back of the run before must not slow this one down.
-        os.sync()
-        runs.append(measure(command))
-    return min(r[0] for r in runs), min(r[1] for r in runs)
+def interleaved(commands, outs, rounds):
+    """Runs the tools in turn, round after round; gives per tool the list of
+    (seconds, peak KiB, bytes written) of its runs. The outputs of the last
+    round stay."""
+    runs = {tool: [] for tool in commands}
+    for _ in range(rounds):
+        for tool, command in commands.items():
+            out = outs[tool]
+            if os.path.exists(out):
+                os.remove(out)
+            # The write-back of the run before must not slow this one down.
+            os.sync()
+            seconds, peak = measure(command)
+            runs[tool].append((seconds, peak, os.path.getsize(out)))
+    return runs
+
+
+def paired_ratio(runs, tool, other):
+    """The median over the rounds of tool's time per byte written over other's."""
+    return statistics.median((t / n) / (u / m) for (t, _, n), (u, _, m) in zip(runs[tool], runs[other]))
 
 
 def make_images(folder):
@@ -105,11 +130,14 @@ def commands(direction, fmt, src, out):
     objfmt = {"hex": "ihex", "srec": "srec"}[fmt]
     srecfmt = {"hex": "-intel", "srec": "-motorola"}[fmt]
     if direction == "to-text":
-        return {
-            "ours": [HARNESS, "bin", src, fmt, out],
-            "objcopy": ["objcopy", "-I", "binary", "-O", objfmt, src, out],
-            "srec_cat": ["srec_cat", src, "-binary", "-o", out, srecfmt],
-        }
+        # 32-byte records wherever a tool lets us choose, S3 (32-bit addresses)
+        # for every S-record as ours; objcopy's Intel HEX stays at 16 bytes.
+        objcopy = ["objcopy", "-I", "binary", "-O", objfmt, src, out]
+        srec_cat = ["srec_cat", src, "-binary", "-o", out, srecfmt, "-obs", str(RECORD)]
+        if fmt == "srec":
+            objcopy[1:1] = ["--srec-len=%d" % RECORD, "--srec-forceS3"]
+            srec_cat.append("-address-length=4")
+        return {"ours": [HARNESS, "bin", src, fmt, out], "objcopy": objcopy, "srec_cat": srec_cat}
     # Our reader fills gaps with the pad pattern (FF here) and the binary
     # writer writes them; the tools are asked for the same bytes, else they
     # would leave holes and the outputs would differ.
@@ -122,10 +150,10 @@ def commands(direction, fmt, src, out):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--repeat", type=int, default=1, help="runs per measurement, best taken (default 1)")
+    parser.add_argument("--repeat", type=int, default=5, help="rounds of the three tools per case, medians taken (default 5)")
     parser.add_argument("--keep", help="work in this folder and keep it")
     args = parser.parse_args()
-    for tool in ("objcopy", "srec_cat", TIME):
+    for tool in ("objcopy", "srec_cat"):
         if shutil.which(tool) is None:
             sys.exit("compare.py: %s is missing (scripts/setup installs it)" % tool)
 
@@ -146,11 +174,9 @@ def main():
                         src, label = binary, "bin->%s" % fmt
                     else:
                         src, label = texts[(layout, fmt)], "%s->bin" % fmt
-                    result = {}
-                    outs = {}
-                    for tool in ("ours", "objcopy", "srec_cat"):
-                        out = outs[tool] = os.path.join(folder, "out-" + tool)
-                        result[tool] = best_of(commands(direction, fmt, src, out)[tool], args.repeat, out)
+                    outs = {tool: os.path.join(folder, "out-" + tool) for tool in TOOLS}
+                    runs = interleaved({tool: commands(direction, fmt, src, outs[tool])[tool] for tool in TOOLS},
+                                       outs, args.repeat)
                     same = ""
                     if direction == "to-bin":
                         agree = all(filecmp.cmp(outs["ours"], outs[t], shallow=False) for t in ("objcopy", "srec_cat"))
@@ -160,17 +186,18 @@ def main():
                     for out in outs.values():
                         os.remove(out)
                     limit = 0.5 if direction == "to-text" or layout == "dense" else 1.0
-                    rows.append((layout, label, result, same, limit))
+                    rows.append((layout, label, runs, same, limit))
 
         print()
         print("%-7s %-9s %8s %8s %8s | %9s %9s | %8s %9s %9s %10s" % (
             "layout", "direction", "ours s", "objcopy", "srec_cat", "ours/objc", "srec/ours",
             "ours MiB", "ours/img", "ours/objc", "ours/srec"))
         ok = True
-        for layout, label, r, same, limit in rows:
-            (ot, om), (bt, bm), (st, sm) = r["ours"], r["objcopy"], r["srec_cat"]
-            time_vs_objcopy = ot / bt
-            speed_vs_srec_cat = st / ot
+        for layout, label, runs, same, limit in rows:
+            ot, bt, st = (statistics.median(run[0] for run in runs[tool]) for tool in TOOLS)
+            om, bm, sm = (statistics.median(run[1] for run in runs[tool]) for tool in TOOLS)
+            time_vs_objcopy = paired_ratio(runs, "ours", "objcopy")
+            speed_vs_srec_cat = paired_ratio(runs, "srec_cat", "ours")
             mem_vs_image = om / image_kib
             met = time_vs_objcopy <= limit and mem_vs_image <= 1.2
             ok = ok and met
@@ -178,6 +205,7 @@ def main():
                 layout, label, ot, bt, st, time_vs_objcopy, speed_vs_srec_cat,
                 om / 1024.0, mem_vs_image, om / bm, om / sm, same + ("" if met else "  <- target missed")))
         print()
+        print("median of %d rounds; ratios: medians of the paired ratios of time per byte written" % args.repeat)
         print("targets: ours/objcopy time <= 0.50 (sparse ->bin: <= 1.00), ours peak / image <= 1.20")
         print("all targets met" if ok else "some targets missed")
         return 0 if ok else 1
