@@ -5,8 +5,11 @@
 // - poll/four-adapters: one progress poll while four adapters write, every
 //   gauge and the status line moving;
 // - startup/main-window: from the start of createMainWindow to the main
-//   window shown, against the splash's 1250 ms minimum ("frame_ms": the
+//   window shown, against the splash's 1250 ms minimum (the label gives the
 //   frame's construction alone).
+//
+// Only the log cases carry counters, the same two on each: the CSV output
+// takes its columns from the first case and refuses a counter it has not got.
 
 #include <chrono>
 #include <cstdio>
@@ -138,8 +141,10 @@ void startup(benchmark::State& state) {
         gui.shell->Destroy();
         settle();
     }
-    state.counters["frame_ms"] = frameMs;
-    state.counters["minimum_ms"] = w::_SplashScreen::SPLASH_MINIMUM_MS;
+    char label[64];
+    std::snprintf(label, sizeof label, "frame %.0f ms, splash minimum %d ms", frameMs,
+                  w::_SplashScreen::SPLASH_MINIMUM_MS);
+    state.SetLabel(label);
 }
 
 BENCHMARK_CAPTURE(appendThousand, first, 0)->Name("log/first-thousand")->Iterations(5)->Unit(benchmark::kMillisecond);
