@@ -1,7 +1,7 @@
 // The windowing user interface with its main frame:
-// - log/first-thousand and log/last-thousand: 1000 log entries appended to an
-//   empty log and to one of 9000 entries (the list rows included); the two
-//   should cost the same;
+// - log/first-thousand and log/last-thousand: 1000 log entries appended in one
+//   burst to an empty log and to one of 9000 entries, until the list has
+//   painted them (wall time, "per_entry" a row); the two should cost the same;
 // - poll/four-adapters: one progress poll while four adapters write, every
 //   gauge and the status line moving;
 // - startup/main-window: from the start of createMainWindow to the main
@@ -18,6 +18,7 @@
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
+#include <wx/eventfilter.h>
 #include <wx/evtloop.h>
 #include <wx/init.h>
 #include <wx/listctrl.h>
@@ -94,13 +95,45 @@ struct Fixture {
 
 Fixture* fixture = nullptr;
 
+// Counts the paint events of a window and of the windows inside it.
+class PaintCounter : public wxEventFilter {
+public:
+    explicit PaintCounter(wxWindow* window) : window(window) { wxEvtHandler::AddFilter(this); }
+    ~PaintCounter() override { wxEvtHandler::RemoveFilter(this); }
+
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() != wxEVT_PAINT) return Event_Skip;
+        for (auto* w = wxDynamicCast(event.GetEventObject(), wxWindow); w; w = w->GetParent()) {
+            if (w == window) {
+                ++paints;
+                break;
+            }
+        }
+        return Event_Skip;
+    }
+
+    wxWindow* window;
+    int paints = 0;
+};
+
+// Runs the event loop until the window has painted more than `seen` times
+// (or for a second at most).
+void runUntilPainted(const PaintCounter& counter, int seen) {
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(1);
+    while (counter.paints <= seen && Clock::now() < deadline) wxTheApp->Yield(true);
+}
+
 void appendThousand(benchmark::State& state, int before) {
+    PaintCounter counter(fixture->shell->logList);
     for (auto _ : state) {
-        state.PauseTiming();
         fixture->clearLog();
         for (int k = 0; k < before; ++k) fixture->gui.log("Adapter 1: Write succeeded.", SEVERITY_NONE);
-        state.ResumeTiming();
+        settle();
+        const int seen = counter.paints;
+        const Clock::time_point start = Clock::now();
         for (int k = 0; k < 1000; ++k) fixture->gui.log("Adapter 2: Write failed.", SEVERITY_ERROR);
+        runUntilPainted(counter, seen);
+        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
     state.counters["rows"] = static_cast<double>(fixture->shell->logList->GetItemCount());
     state.counters["per_entry"] = benchmark::Counter(1000.0 * static_cast<double>(state.iterations()),
@@ -147,8 +180,16 @@ void startup(benchmark::State& state) {
     state.SetLabel(label);
 }
 
-BENCHMARK_CAPTURE(appendThousand, first, 0)->Name("log/first-thousand")->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(appendThousand, last, 9000)->Name("log/last-thousand")->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(appendThousand, first, 0)
+    ->Name("log/first-thousand")
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(appendThousand, last, 9000)
+    ->Name("log/last-thousand")
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(pollFourAdapters)->Name("poll/four-adapters")->Unit(benchmark::kMicrosecond);
 BENCHMARK(startup)->Name("startup/main-window")->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
