@@ -1,4 +1,5 @@
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -7,8 +8,15 @@
 #include <wx/listctrl.h>
 
 #include "tests/ui/support/GuiTest.h"
+#include "ui/wx/dialogs/Connect.h"
+#include "ui/wx/dialogs/FlashSelect.h"
+#include "ui/wx/dialogs/SingleSelect.h"
+#include "ui/wx/frame/Shell.h"
 #include "ui/wx/widgets/ListResizeHandler.h"
 #include "ui/wx/widgets/WindowUtilities.h"
+
+// GTK's own answer, as GTK declares it (gboolean is an int).
+extern "C" int gtk_scrolled_window_get_overlay_scrolling(void* scrolledWindow);
 
 namespace orvanta::kestrane::gui::tests {
 namespace {
@@ -103,6 +111,24 @@ TEST_F(CentreTest, CentresOnTheDisplayUnderThePointer) {
     const wxRect area = wxDisplay(0u).GetGeometry();
     const wxSize size = window->GetSize();
     EXPECT_EQ(window->GetPosition(), wxPoint(area.x + (area.width - size.x) / 2, area.y + (area.height - size.y) / 2));
+}
+
+using ScrollBarsTest = GuiTest;
+
+// Overlay scroll bars show only while the pointer moves over the window.
+TEST_F(ScrollBarsTest, TheAdapterListTheChoosersAndTheLogKeepTheirScrollBarsShown) {
+    auto* shell = new w::_Shell(nullptr);  // top-level: TearDown destroys it
+    w::_Connect adapters(frame());
+    w::_SingleSelect single(frame());
+    w::_FlashSelect parts(frame());
+    const std::pair<const char*, wxWindow*> windows[] = {
+        {"adapter panels", shell->adaptersWindow}, {"log", shell->logList},
+        {"adapter chooser", adapters.adapterList}, {"single-adapter chooser", single.adapterList},
+        {"device types", parts.deviceTypeList},    {"manufacturers", parts.manufacturerList},
+        {"part numbers", parts.partList},
+    };
+    for (const auto& [name, window] : windows)
+        EXPECT_FALSE(gtk_scrolled_window_get_overlay_scrolling(window->GetHandle())) << name;
 }
 
 class ListTest : public GuiTest {

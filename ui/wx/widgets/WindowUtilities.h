@@ -23,6 +23,12 @@ void centreOnPointerDisplay(wxWindow* window);
 // Gives a top-level window the program's icon (16, 32 and 48 pixels).
 void setAppIcon(wxTopLevelWindow* window);
 
+// Gives a scrolled window (a list, a scrolled panel) scroll bars that stay
+// shown while it holds more than it shows: GTK's overlay scroll bars appear
+// only while the pointer moves over the window, so rows out of sight would
+// go unnoticed. Anything else, or null: nothing.
+void keepScrollBarsVisible(wxWindow* window);
+
 // Message boxes ------------------------------------------------------------
 //
 // Each takes a format and its arguments, shows one modal box and returns the
