@@ -49,5 +49,23 @@ TEST_F(ScreensShell, Busy) {
     shell->operationFinished();
 }
 
+// The log after a long run: thousands of rows, the newest in view.
+TEST_F(ScreensShell, LongLog) {
+    struct Line {
+        const char* text;
+        int severity;
+    } lines[] = {
+        {"Adapters 1,2: Program Target begin, with Verify.", SEVERITY_NONE},
+        {"Adapter 1: Write succeeded.", SEVERITY_INFO},
+        {"Adapter 2: Write timed out at address 0x3200", SEVERITY_WARNING},
+        {"Adapter 2: Write failed.", SEVERITY_ERROR},
+    };
+    for (int k = 0; k < 5000; ++k) gui.log(lines[k % 4].text, lines[k % 4].severity);
+    shell->SetSize(0, 0, 1100, 900);
+    shell->splitter->SetSashPosition(200);
+    idle();
+    screen(shell->logPanel, "shell-log-long");
+}
+
 }  // namespace
 }  // namespace orvanta::kestrane::gui::tests

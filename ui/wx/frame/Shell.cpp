@@ -103,7 +103,9 @@ bool _Shell::create(wxWindow* parent, wxWindowID id, const wxString& title, cons
     insertListColumn(logList, 2, _("Timestamp"), wxLIST_FORMAT_LEFT);
     insertListColumn(logList, 3, _("Summary"), wxLIST_FORMAT_LEFT);
     setListColumnWidths(logList, {"Sev", "-Index-", "5555-Mmm-55 55:55:55.555", "55/55 55/55 55/55"});
-    attachListResizeHandler(logList, true);
+    // The list measures its summaries for the fitting: a virtual list's own
+    // autosizing would not see the rows added after its first measure.
+    logList->fitSummariesWith(attachListResizeHandler(logList, false));
 
     emptyDataBuffer();
 
@@ -367,8 +369,8 @@ void _Shell::createDataPane() {
 
 void _Shell::createLogPane() {
     logPanel = new wxPanel(splitter, ID_LOG_PANEL, wxDefaultPosition, wxDefaultSize, wxBORDER_SUNKEN | wxTAB_TRAVERSAL);
-    logList = new wxListCtrl(logPanel, ID_LOG_LIST, wxDefaultPosition, wxDefaultSize,
-                             wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_NONE);
+    logList = new _LogList(logPanel, ID_LOG_LIST, wxDefaultPosition, wxDefaultSize,
+                           wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_NONE);
     // GTK's list asks for a tall best size; a few rows as the pane's minimum
     // leave the data pane its 60 percent of a 650-pixel frame.
     logList->SetMinSize(wxSize(-1, 100));

@@ -28,6 +28,7 @@
 #include "data/ProgressCodes.h"
 #include "data/TransactionLogEntry.h"
 #include "ui/wx/Panel.h"
+#include "ui/wx/frame/LogList.h"
 
 class wxHexEditCtrl;
 
@@ -61,7 +62,8 @@ constexpr int PROGRESS_POLL_MS = 100;
 // ShellMenus.cpp (menus, tool bars, accelerators, the event table),
 // ShellCommandState.cpp (which commands are enabled), ShellPanels.cpp (adapter
 // panels and the progress display), ShellBitrate.cpp (the bit-rate box),
-// ShellFrameCommands.cpp and ShellLogView.cpp (frame commands and the log),
+// ShellFrameCommands.cpp and ShellLogView.cpp (frame commands and the log,
+// whose list is _LogList),
 // ShellCommandsData.cpp (the data buffer),
 // ShellCommandsOperations.cpp (Program, Read, Verify, Erase, Abort, target
 // power), ShellCommandsSettings.cpp (bit rate and slave address).
@@ -188,7 +190,8 @@ public:
     void showReadData();
 
     // Transaction-log view ------------------------------------------------------
-    // One row for the entry, scrolled into view; sets COMMAND_FLAG_LOG.
+    // One row for the entry, scrolled into view; sets COMMAND_FLAG_LOG. The
+    // list paints when the event loop next runs: the rows of one burst once.
     void appendLogRow(const TransactionLogEntry& entry);
     // Writes the log as CSV to the file the Save dialog chose; a failure is
     // told in an error box.
@@ -244,7 +247,7 @@ public:
     wxButton* loadFileButton = nullptr;
     wxButton* saveFileButton = nullptr;
     wxPanel* logPanel = nullptr;
-    wxListCtrl* logList = nullptr;
+    _LogList* logList = nullptr;
     wxButton* clearLogButton = nullptr;
     wxButton* saveLogButton = nullptr;
 

@@ -12,32 +12,17 @@
 
 namespace orvanta::kestrane::gui::ui::wx::_ {
 
-namespace {
-
-// A CR LF pair shows as a blank and the line feed; a lone CR or LF stays.
-std::string summaryText(const std::string& text) {
-    std::string shown = text;
-    for (std::size_t k = 0; k + 1 < shown.size(); ++k) {
-        if (shown[k] == '\r' && shown[k + 1] == '\n') shown[k] = ' ';
-    }
-    return shown;
-}
-
-}  // namespace
-
 void _Shell::appendLogRow(const TransactionLogEntry& entry) {
     const long row = logList->GetItemCount();
-    logList->InsertItem(row, wxEmptyString, entry.severity);
-    logList->SetItem(row, 1, wxString::Format("%d", static_cast<int>(entry.index)));
-    logList->SetItem(row, 2, wxString::FromUTF8(ui::_::formatTimestamp(entry.time)));
-    logList->SetItem(row, 3, wxString::FromUTF8(summaryText(entry.text)));
+    logList->append(entry);
     // As if the list had reported the insertion: its column sizing fits the
     // last column again.
     wxListEvent inserted(wxEVT_LIST_INSERT_ITEM, 0);
     logList->GetEventHandler()->ProcessEvent(inserted);
     changeCommandFlags(COMMAND_FLAG_LOG, true);
+    // Painting waits for the event loop: the rows of one burst are painted
+    // once (a repaint a row cost milliseconds each).
     logList->EnsureVisible(row);
-    logList->Update();
 }
 
 void _Shell::onClearLog(wxCommandEvent&) {
