@@ -97,8 +97,8 @@ TEST_F(ShellTest, NamedControlsCarryTheirLabelsAndStartState) {
     EXPECT_EQ(shell->statusText->GetLabel(), "Ready.");
     EXPECT_EQ(shell->targetText->GetLabel(), "No Target Selected");
     EXPECT_EQ(shell->capacityText->GetLabel(), "N/A");
-    EXPECT_EQ(shell->progressGauge->GetRange(), 100);
-    EXPECT_EQ(shell->progressGauge->GetValue(), 0);
+    EXPECT_EQ(shell->progressGauge->range, 100);
+    EXPECT_EQ(shell->progressGauge->value, 0);
     EXPECT_EQ(shell->padText->GetValue(), "FF");
     EXPECT_TRUE(shell->padText->IsThisEnabled());
     EXPECT_TRUE(shell->hexEditor->data.empty());

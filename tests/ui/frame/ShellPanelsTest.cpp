@@ -6,6 +6,7 @@
 #include <wx/weakref.h>
 
 #include "tests/ui/frame/ShellFixture.h"
+#include "tests/ui/support/Screenshot.h"
 
 namespace orvanta::kestrane::gui::tests {
 namespace {
@@ -163,9 +164,32 @@ TEST_F(ShellTest, TheOverallGaugeIsClampedIntoItsRange) {
     for (const Case& c : cases) {
         shell->setGaugeRange(-1, PROGRAM_STATE_WRITE_BEGIN, c.range);
         shell->setGaugeProgress(c.value, -1, "ignored", *wxRED);
-        EXPECT_EQ(shell->progressGauge->GetValue(), c.want) << c.range << " " << c.value;
+        EXPECT_EQ(shell->progressGauge->value, c.want) << c.range << " " << c.value;
     }
     EXPECT_EQ(gauge->label, "") << "the overall gauge takes no text";
+}
+
+TEST_F(ShellTest, TheOverallGaugeIsABarOfItsFullHeight) {
+    // GTK's theme drew its own gauge as a thin line along the bottom.
+    showShell();
+    shell->setGaugeRange(-1, PROGRAM_STATE_WRITE_BEGIN, 100);
+    shell->setGaugeProgress(50, -1, nullptr);
+    yieldFor(300);  // the X server maps and exposes the window in its own time
+    wxWindow* gauge = shell->progressGauge;
+    ASSERT_EQ(gauge->GetSize().GetHeight(), 20);
+    // The frame's picture starts at its client area, below the menu bar.
+    const wxImage frame = grabWindow(shell);
+    const wxPoint corner = gauge->GetScreenPosition() - shell->ClientToScreen(wxPoint(0, 0));
+    auto pixel = [&](int x, int y) {
+        return wxColour(frame.GetRed(corner.x + x, corner.y + y), frame.GetGreen(corner.x + x, corner.y + y),
+                        frame.GetBlue(corner.x + x, corner.y + y));
+    };
+    const int width = gauge->GetSize().GetWidth();
+    for (int y : {2, 10, 17}) {
+        const wxColour bar = pixel(width / 4, y);
+        EXPECT_GT(bar.Blue(), bar.Red() + 40) << "row " << y;
+        EXPECT_EQ(pixel(width * 3 / 4, y), wxColour(208, 208, 208)) << "row " << y;
+    }
 }
 
 TEST_F(ShellTest, ResettingClearsValuesAndTextsButKeepsRangesAndColours) {
@@ -185,8 +209,8 @@ TEST_F(ShellTest, ResettingClearsValuesAndTextsButKeepsRangesAndColours) {
     EXPECT_EQ(first->gauge->range, 300);
     EXPECT_EQ(first->gauge->labelColour, *wxRED);
     EXPECT_EQ(second->gauge->range, 0);
-    EXPECT_EQ(shell->progressGauge->GetValue(), 0);
-    EXPECT_EQ(shell->progressGauge->GetRange(), 100);
+    EXPECT_EQ(shell->progressGauge->value, 0);
+    EXPECT_EQ(shell->progressGauge->range, 100);
     EXPECT_EQ(shell->statusText->GetLabel(), "Ready.");
     EXPECT_EQ(shell->statusBar->GetStatusText(0), "Disconnected.");
 }

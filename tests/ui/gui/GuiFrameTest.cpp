@@ -106,7 +106,7 @@ TEST_F(GuiFrameTest, ProgramVerifyOnThreeAdaptersShowsGaugesStatusAndSummary) {
     EXPECT_EQ(g2->value, 256);
     EXPECT_EQ(g2->labelColour, w::_Gui::RESULT_COLOUR);
     EXPECT_EQ(shell->statusText->GetLabel(), "Verify 1024 bytes some operations failed.");
-    EXPECT_EQ(shell->progressGauge->GetValue(), 1024);
+    EXPECT_EQ(shell->progressGauge->value, 1024);
     // One row per log entry, the last the summary.
     ASSERT_EQ(shell->logList->GetItemCount(), static_cast<int>(gui.transactionLog.size()));
     EXPECT_EQ(cell(shell->logList->GetItemCount() - 1, 3), "Summary: Adapter 1: succeeded.");

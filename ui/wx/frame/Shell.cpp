@@ -229,9 +229,9 @@ wxPanel* _Shell::createBox(wxWindow* parent, wxSizer* column, wxWindowID id, int
 void _Shell::createStatusBox(wxWindow* parent, wxSizer* column) {
     statusPanel = createBox(parent, column, ID_STATUS_PANEL, 0, ID_STATUS_HEADING, _("Status"));
     wxSizer* box = statusPanel->GetSizer();
-    progressGauge = new wxGauge(statusPanel, ID_PROGRESS_GAUGE, 100, wxDefaultPosition, wxSize(-1, 20),
-                                wxGA_HORIZONTAL | wxGA_SMOOTH);
-    progressGauge->SetBackgroundColour(wxColour(238, 238, 238));
+    // GTK's theme draws its own gauge as a thin line whatever its height: this
+    // one is painted as the adapters' are, a bar of the full 20 pixels.
+    progressGauge = new _AdapterGauge(statusPanel, ID_PROGRESS_GAUGE, wxDefaultPosition, wxSize(-1, 20), wxNO_BORDER);
     box->Add(progressGauge, 0, wxEXPAND | wxLEFT | wxRIGHT | wxTOP, 5);
     statusText = new wxStaticText(statusPanel, wxID_STATIC, wxEmptyString);
     box->Add(statusText, 0, wxEXPAND | wxALL, 5);

@@ -10,7 +10,6 @@
 #include <wx/button.h>
 #include <wx/combobox.h>
 #include <wx/frame.h>
-#include <wx/gauge.h>
 #include <wx/imaglist.h>
 #include <wx/listctrl.h>
 #include <wx/panel.h>
@@ -29,6 +28,7 @@
 #include "data/TransactionLogEntry.h"
 #include "ui/wx/Panel.h"
 #include "ui/wx/frame/LogList.h"
+#include "ui/wx/widgets/AdapterGauge.h"
 
 class wxHexEditCtrl;
 
@@ -219,7 +219,7 @@ public:
     wxPanel* mainPanel = nullptr;
     wxPanel* leftPanel = nullptr;
     wxPanel* statusPanel = nullptr;
-    wxGauge* progressGauge = nullptr;
+    _AdapterGauge* progressGauge = nullptr;  // the overall gauge, drawn as the adapters' are
     wxStaticText* statusText = nullptr;
     wxFlexGridSizer* deviceControlGrid = nullptr;
     wxStaticText* targetText = nullptr;

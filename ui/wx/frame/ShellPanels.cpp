@@ -13,9 +13,6 @@ namespace orvanta::kestrane::gui::ui::wx::_ {
 
 namespace {
 
-// wx asserts on a value outside the gauge's range.
-int clampToGauge(int value, const wxGauge* gauge) { return std::clamp(value, 0, std::max(gauge->GetRange(), 0)); }
-
 // Sets a gauge field; true when that changed it (and the gauge must repaint).
 template <typename T, typename V>
 bool update(T& field, const V& value) {
@@ -107,9 +104,9 @@ void _Shell::tickUsablePanels(bool ticked) {
 
 void _Shell::setGaugeRange(int index, DataProgramState, int range) {
     if (index == -1) {
-        // wx refuses a negative range; the value is clamped into the range
+        // A negative range is none; the value is clamped into the range
         // wherever it is set.
-        progressGauge->SetRange(std::max(range, 0));
+        if (update(progressGauge->range, std::max(range, 0))) progressGauge->Refresh();
         return;
     }
     _AdapterPanel* panel = findAdapterPanel(index);
@@ -122,7 +119,7 @@ void _Shell::setGaugeRange(int index, DataProgramState, int range) {
 
 void _Shell::setGaugeProgress(int value, int index, const char* text, const wxColour& colour) {
     if (index == -1) {
-        progressGauge->SetValue(clampToGauge(value, progressGauge));
+        if (update(progressGauge->value, std::clamp(value, 0, progressGauge->range))) progressGauge->Refresh();
         return;
     }
     _AdapterPanel* panel = findAdapterPanel(index);
@@ -143,7 +140,7 @@ void _Shell::resetProgressDisplay() {
         changed |= update(gauge->label, "");
         if (changed) gauge->Refresh();
     }
-    progressGauge->SetValue(clampToGauge(0, progressGauge));
+    if (update(progressGauge->value, 0)) progressGauge->Refresh();
     statusText->SetLabel(_("Ready."));
 }
 

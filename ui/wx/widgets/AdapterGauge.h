@@ -6,9 +6,10 @@
 
 namespace orvanta::kestrane::gui::ui::wx::_ {
 
-// The progress bar of an adapter panel, painted by hand: a black outline, a
-// gradient bar for value / range, light grey for the rest, and a text centred
-// over it. The owner writes the fields and then refreshes the gauge.
+// The progress bar of an adapter panel and of the main frame's Status box,
+// painted by hand: a black outline, a gradient bar for value / range, light
+// grey for the rest, and a text centred over it. The owner writes the fields
+// and then refreshes the gauge.
 class _AdapterGauge : public wxControl {
 public:
     _AdapterGauge() = default;
