@@ -301,7 +301,9 @@ private:
     void onSelectNone(wxCommandEvent& event);
     void onButtonAccelerator(wxCommandEvent& event);
 
-    // Commands whose bodies later work fills in.
+    // Handlers of the menus, tools, buttons and fields: the event table and
+    // the run-time connections are in ShellMenus.cpp, each body in the file
+    // of its concern (listed above the class).
     void onClose(wxCloseEvent& event);
     void onNew(wxCommandEvent& event);
     void onLoadData(wxCommandEvent& event);
