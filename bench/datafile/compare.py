@@ -22,6 +22,10 @@ time is shown beside them.
 Our saves move the complete file into place only once it is on the disk
 (fsync), which the tools do not: that time is part of ours.
 
+The images and outputs (over 1 GB) go to a folder made in
+KESTRANE_BENCH_DIR, else in /dev/shm when that is a tmpfs, else in the
+system's temporary folder: on a disk the sparse figures would time the disk.
+
 Usage: bench/datafile/compare.py [--repeat ROUNDS] [--keep DIR]
 Configures and builds build/bench (Release) for the harness; builds nothing else.
 Not run by CI."""
@@ -43,6 +47,22 @@ HARNESS = os.path.join(BUILD, "bin", "datafile_convert")
 IMAGE = 100 * 1048576  # the data files' limit, 104857600 bytes
 RECORD = 32  # data bytes a record, as our writers put them out
 TOOLS = ("ours", "objcopy", "srec_cat")
+
+
+def bench_base():
+    """The folder the work folder is made in, by load_save_bench's rule."""
+    chosen = os.environ.get("KESTRANE_BENCH_DIR")
+    if chosen:
+        return chosen
+    try:
+        with open("/proc/self/mounts") as mounts:
+            for line in mounts:
+                fields = line.split()
+                if len(fields) > 2 and fields[1] == "/dev/shm" and fields[2] == "tmpfs":
+                    return "/dev/shm"
+    except OSError:
+        pass
+    return tempfile.gettempdir()
 
 
 def build_harness():
@@ -158,7 +178,7 @@ def main():
             sys.exit("compare.py: %s is missing (scripts/setup installs it)" % tool)
 
     build_harness()
-    folder = args.keep or tempfile.mkdtemp(prefix="kestrane-bench-")
+    folder = args.keep or tempfile.mkdtemp(prefix="kestrane-bench-", dir=bench_base())
     os.makedirs(folder, exist_ok=True)
     try:
         print("images in %s" % folder)
