@@ -74,7 +74,19 @@ Adapter::Adapter(const AdapterConfig& config) : config_(config) {
 bool Adapter::beginCall(const std::string& traceLine) {
     ++accounting_.calls;
     push(callTrace_, traceLine);
-    if (unplugAfterCalls >= 0 && (long long)accounting_.calls > unplugAfterCalls) unplug();
+    const long long calls = (long long)accounting_.calls;
+    if (unplugAfterCalls >= 0 && calls > unplugAfterCalls) unplug();
+    // Off before on: both due at one call are an outage between two calls.
+    if (powerOffAfterCalls >= 0 && calls > powerOffAfterCalls) {
+        powerOffAfterCalls = -1;
+        if (power_) traceBus("power off");
+        setPower(false);
+    }
+    if (powerOnAfterCalls >= 0 && calls > powerOnAfterCalls) {
+        powerOnAfterCalls = -1;
+        if (!power_) traceBus("power on");
+        setPower(true);
+    }
     return !unplugged();
 }
 

@@ -57,7 +57,8 @@ public:
     // --- everything below: call with mutex() held ---
 
     // Counts one export call on this adapter, traces it, applies the
-    // unplug faults. Returns false when the adapter is (now) unplugged.
+    // unplug and scheduled power faults. Returns false when the adapter is
+    // (now) unplugged.
     bool beginCall(const std::string& traceLine);
     bool unplugged();
     void unplug();
@@ -69,6 +70,10 @@ public:
     bool inUseElsewhere = false;
     std::uint32_t serialOnOpen = 0;
     long long unplugAfterCalls = -1;
+    // The target supply fails, and comes back, when the adapter's call count
+    // passes these (-1: not scheduled); the call that passes one already sees it.
+    long long powerOffAfterCalls = -1;
+    long long powerOnAfterCalls = -1;
 
     // Board.
     bool power() const { return power_; }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -125,6 +126,37 @@ TEST(SimLibraryFaults, UnplugAfterCallsAndReplug) {
     // Unplugged now, from the control interface, mid-session.
     vk.control.fault(1100000001u, -1, "unplug");
     EXPECT_EQ(vk.configure(again, 3), -6);
+}
+
+// An outage placed by call counts: the target power goes off after the first
+// N calls and comes back after M, however fast the calls come.
+TEST(SimLibraryFaults, PowerOffAndOnAfterCalls) {
+    Tamsel tq;
+    tq.control.loadBench("scale 0.001\nadapter tamsel port=0 serial=2200000001\nchip 25x640 ss=0\n");
+    const std::uint32_t id = 2200000001u;
+    int h = tq.openReady(0);
+    ASSERT_GT(h, 0);
+    const std::vector<std::uint8_t> wren = {0x06}, rdsr = {0x05, 0};
+    // Each exchange is five calls: the outage holds the third and fourth.
+    tq.control.fault(id, -1, "power-off-after-calls 10");
+    tq.control.fault(id, -1, "power-on-after-calls 20");
+    tq.exchange(h, wren);
+    EXPECT_EQ(tq.exchange(h, rdsr)[1], 0x02);  // WEL
+    EXPECT_EQ(tq.exchange(h, rdsr)[1], 0xFF);  // nothing drives the bus
+    EXPECT_EQ(tq.control.query(id, "power"), 0);
+    EXPECT_EQ(tq.exchange(h, rdsr)[1], 0xFF);
+    EXPECT_EQ(tq.exchange(h, rdsr)[1], 0x00);  // back in its power-up state: WEL lost
+    EXPECT_EQ(tq.control.query(id, "power"), 1);
+    const auto bus = tq.control.busTrace(id);
+    const auto off = std::find(bus.begin(), bus.end(), "power off");
+    EXPECT_LT(off, std::find(off, bus.end(), "power on"));
+
+    // Both due at one call: off and on again before it, never seen unpowered.
+    tq.exchange(h, wren);
+    tq.control.fault(id, -1, "power-off-after-calls 0");
+    tq.control.fault(id, -1, "power-on-after-calls 0");
+    EXPECT_EQ(tq.exchange(h, rdsr)[1], 0x00);
+    EXPECT_EQ(tq.control.query(id, "power"), 1);
 }
 
 TEST(SimLibraryFaults, UnplugAtATimeAndWriteProtect) {

@@ -140,6 +140,10 @@ int sim_fault(std::uint32_t id, int slotIndex, const char* fault) {
             a.pullups = on;
         else if (name == "unplug-after-calls" && hasNumber)
             a.unplugAfterCalls = (long long)(a.accounting().calls + number);
+        else if (name == "power-off-after-calls" && hasNumber)
+            a.powerOffAfterCalls = (long long)(a.accounting().calls + number);
+        else if (name == "power-on-after-calls" && hasNumber)
+            a.powerOnAfterCalls = (long long)(a.accounting().calls + number);
         else if (name == "serial-on-open" && hasNumber)
             a.serialOnOpen = std::uint32_t(number);
         else
