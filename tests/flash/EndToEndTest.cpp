@@ -497,21 +497,93 @@ TEST_F(PowerLossTest, ProgramAndVerifyNeverSucceedsWithWrongBytes) {
     }
 }
 
+// The shifts of a run on a Tamsel adapter, from its call trace: each one
+// performs what was queued since the one before, and is named by that.
+struct Shift {
+    long long call;    // the shift's call, counted from the start of the trace
+    std::string what;  // "enable" (with its status read), "program", "status" or "other"
+};
+
+std::vector<Shift> shiftsOf(const std::vector<std::string>& trace) {
+    std::vector<Shift> shifts;
+    long long calls = 0;
+    std::string what = "other";
+    for (const std::string& line : trace) {
+        if (line.rfind("sleep_ms", 0) == 0) continue;  // traced, but not a call on the adapter
+        ++calls;
+        if (line.rfind("spi_queue_array 06", 0) == 0) {
+            what = "enable";
+        } else if (line.rfind("spi_queue_array 02", 0) == 0) {
+            what = "program";
+        } else if (line == "spi_queue_array 05 00" && what == "other") {
+            what = "status";
+        } else if (line.rfind("batch_shift", 0) == 0) {
+            shifts.push_back({calls, what});
+            what = "other";
+        }
+    }
+    return shifts;
+}
+
 // Without verify: while the target is unpowered its bus reads 0xFF, which
 // confirms no write enable, and which a 25-series EEPROM's status never is.
-// So a page program lost to the outage cannot end in success. (A chip that
-// is powered again between its write enable and its page program loses the
-// enable unseen: only a verify catches that, so it is not tried here.)
+// So a page program lost to an outage that holds a status read cannot end in
+// success. Each outage is placed by the adapter's call count, in the first
+// page of the run up to the status read after its page program: those calls
+// do not depend on the host's speed (the polls after them do). (An outage
+// that falls between the write enable's status read and the next one holds
+// no status read: it loses the enable or the page program unseen, which only
+// a verify catches, so it is not tried here.)
 TEST_F(PowerLossTest, ProgramOfAnEepromDuringAnOutageNeverSucceedsWithWrongBytes) {
-    start(POWER_BENCH, "T-25x640", 8000);
-    ASSERT_TRUE(bench->select("T-25x640", 8000, {2}));
-    std::mt19937 random(4103);
-    for (int trial = 0; trial < 12; ++trial) {
-        SCOPED_TRACE("trial " + std::to_string(trial));
-        std::string image;
-        if (programThroughALoss(2, false, random, &image) == FLASH_STATUS_SUCCESS) {
-            EXPECT_EQ(bench->chipDiffers(2, 0, image), "");
-        }
+    const std::size_t pageSize = 32;
+    const std::string image = patternImage(4 * pageSize, 4103);
+    const auto run = [&] {
+        bench.reset();
+        start(POWER_BENCH, "T-25x640", 8000);
+        ASSERT_TRUE(bench->select("T-25x640", 8000, {2}));
+        bench->tamsel.clearTrace(bench->id(2));
+        bench->flash.setDataImage(image);
+    };
+
+    // The shifts of the first page of a run without an outage.
+    ASSERT_NO_FATAL_FAILURE(run());
+    bench->flash.program({2}, 0, false, false);
+    ASSERT_EQ(lastStatus(bench->waitFor({2})[2]), FLASH_STATUS_SUCCESS);
+    const std::vector<Shift> shifts = shiftsOf(bench->tamsel.callTrace(bench->id(2)));
+    const auto enable = std::find_if(shifts.begin(), shifts.end(), [](const Shift& s) { return s.what == "enable"; });
+    ASSERT_TRUE(shifts.end() - enable >= 3 && enable != shifts.begin());
+    const std::vector<Shift> page(enable - 1, enable + 3);  // the shift before, then the page's first three
+    ASSERT_EQ(page[2].what, "program");
+    ASSERT_EQ(page[3].what, "status");
+
+    struct Outage {
+        const char* what;
+        std::size_t first, last;  // the shifts it holds, in page: 1 enable, 2 program, 3 status
+        const char* error;
+        bool programLost;  // the page program never reaches the chip
+    };
+    const Outage outages[] = {
+        {"the write enable", 1, 1, "Could not enable writing to target.", true},
+        {"the page program and the status read after it", 2, 3, "Target connection could not be verified.", true},
+        {"the status read after the page program, the write cycle cut", 3, 3,
+         "Target connection could not be verified.", false},
+    };
+    for (const Outage& o : outages) {
+        SCOPED_TRACE(o.what);
+        ASSERT_NO_FATAL_FAILURE(run());
+        // Off from the call after the shift before the first held one, back at
+        // the call after the last held one.
+        bench->tamsel.fault(bench->id(2), -1, "power-off-after-calls " + std::to_string(page[o.first - 1].call));
+        bench->tamsel.fault(bench->id(2), -1, "power-on-after-calls " + std::to_string(page[o.last].call));
+        bench->flash.program({2}, 0, false, false);
+        const Lists lists = bench->waitFor({2});
+        expectGrammar(lists, {2});
+        // Failed, with no byte claimed as written.
+        EXPECT_EQ(lists[2], (L{-14, static_cast<int>(image.size()), 0, -13, FLASH_STATUS_FAILED, -10}));
+        EXPECT_TRUE(bench->hasError(2, o.error)) << testing::PrintToString(bench->errors());
+        // Nothing written beyond the first page; nothing at all when its program was lost.
+        const std::string held = bench->chip(2, 0, static_cast<std::uint32_t>(image.size()));
+        EXPECT_EQ(held.find_first_not_of('\xFF', o.programLost ? 0 : pageSize), std::string::npos);
     }
 }
 
