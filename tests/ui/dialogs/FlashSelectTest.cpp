@@ -14,6 +14,7 @@
 #include <wx/textctrl.h>
 
 #include "app/Instance.h"
+#include "model/flash/FlashDevice.h"
 #include "model/flash/FlashModel.h"
 #include "tests/ui/dialogs/DialogTesting.h"
 #include "tests/ui/support/FakeModels.h"
@@ -210,11 +211,18 @@ public:
 class PartFileTest : public FlashSelectTest {
 protected:
     PartFileTest() {
+        // The part database is the process's: start from an empty one, not
+        // from the parts an earlier test read.
+        model::flash::_::partDatabase.clear();
         keep(ui.sigListParts.connect([this](std::vector<FakeModels::FlashInfo>* out) {
             ++listings;
             model.listParts(out);
         }));
-        keep(ui.sigLoadPartFile.connect([this](const std::string& path) { return model.loadPartFile(path); }));
+        keep(ui.sigLoadPartFile.connect([this](const std::string& path) {
+            const int read = model.loadPartFile(path);
+            loads.push_back(read);
+            return read;
+        }));
         keep(model.sigError.connect([this](const Exception& error, int index) { ui.queueMessage(error, index); }));
 
         folder = fs::temp_directory_path() / ("kestrane-part-files-" + std::to_string(::getpid()));
@@ -277,6 +285,7 @@ protected:
     std::vector<boost::signals2::scoped_connection> connections;
     fs::path folder;
     int listings = 0;
+    std::vector<int> loads;  // what each load returned: the parts read, or -1
 };
 
 TEST_F(PartFileTest, AGoodFileAddsItsPartsToTheLists) {
@@ -295,6 +304,7 @@ TEST_F(PartFileTest, AGoodFileAddsItsPartsToTheLists) {
         EXPECT_EQ(listRows(chooser.deviceTypeList), (Texts{"All", "I2C EEPROM"}));
     });
     EXPECT_EQ(result, STILL_OPEN);
+    EXPECT_EQ(loads, std::vector<int>{1});
     EXPECT_EQ(modal.shown().size(), 1u);  // the file dialog only
     EXPECT_EQ(ui.dialogParent, frame());
     EXPECT_EQ(ui.events, Texts{"flushMessages 0"});
@@ -317,6 +327,7 @@ TEST_F(PartFileTest, EachRefusedFileIsAnErrorBoxOverTheChooserWhichStaysOpen) {
         SCOPED_TRACE(c.file);
         _FlashSelect& chooser = opened();
         listings = 0;
+        loads.clear();
         ui.events.clear();
         answerFile(folder / c.file, c.file == std::string("missing.xml"));
         wxWindow* parent = nullptr;
@@ -329,6 +340,7 @@ TEST_F(PartFileTest, EachRefusedFileIsAnErrorBoxOverTheChooserWhichStaysOpen) {
         const int result =
             runModal(modal, chooser, [&] { click(&chooser, _FlashSelect::ID_FLASH_SELECT_LOAD_PART_FILE); });
         EXPECT_EQ(result, STILL_OPEN);
+        EXPECT_EQ(loads, std::vector<int>{-1});
         EXPECT_EQ(parent, &chooser);
         ASSERT_EQ(ui.events.size(), 2u);
         EXPECT_EQ(ui.events[0].rfind("message -2 2 ", 0), 0u) << ui.events[0];
@@ -355,6 +367,7 @@ TEST_F(PartFileTest, AFailingDrainIsShownOverTheChooserAndTheBoxesGoBackToTheMai
     EXPECT_EQ(modal.shown()[1].message, "Message queue 50% full");
     EXPECT_EQ(ui.dialogParent, frame());
     // The load itself went through, and the lists show it.
+    EXPECT_EQ(loads, std::vector<int>{1});
     EXPECT_EQ(listRows(chooser.partList), Texts{"KT24T02"});
 }
 
@@ -364,6 +377,7 @@ TEST_F(PartFileTest, CancellingTheFileDialogChangesNothing) {
     modal.answer(wxID_CANCEL);
     runModal(modal, chooser, [&] { click(&chooser, _FlashSelect::ID_FLASH_SELECT_LOAD_PART_FILE); });
     EXPECT_EQ(listings, 0);
+    EXPECT_TRUE(loads.empty());
     EXPECT_TRUE(ui.events.empty());
 }
 
@@ -371,10 +385,14 @@ using ScreensPartChooser = FlashSelectTest;
 
 // The part library beside the program, filtered to one maker's SPI flash.
 TEST_F(ScreensPartChooser, FilteredToOneMaker) {
+    // The instance reads the library into an empty database, as at start-up.
+    model::flash::_::partDatabase.clear();
     auto gui = std::make_shared<ui::wx::_::_Gui>();
     app::_::_Instance instance(gui);
     _FlashSelect& chooser = dialog(*gui);
     runModal(modal, chooser, [&] {
+        EXPECT_EQ(listRows(chooser.manufacturerList),
+                  (Texts{"All", "Atmel", "Generic", "GigaDevice", "Macronix", "Micron", "SST", "Winbond"}));
         choose(chooser.manufacturerList, "Winbond");
         choose(chooser.partList, "W25Q16JV");
         EXPECT_EQ(selected(chooser.deviceTypeList), "All");

@@ -67,6 +67,26 @@ protected:
     }
 };
 
+// The part database outlives an instance: the next test's start reads the
+// library again, and must log no part of it as overwritten.
+TEST_F(GuiEndToEnd, EachStartReadsTheLibraryWithNoReport) {
+    std::vector<std::size_t> listed;
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        if (start > 1) {
+            TearDown();
+            SetUp();
+            ASSERT_TRUE(gui && gui->shell);
+        }
+        EXPECT_EQ(logFrom(0), std::vector<std::string>{});
+        std::vector<w::_Gui::FlashInfo> parts;
+        gui->sigListParts(&parts);
+        listed.push_back(parts.size());
+    }
+    EXPECT_GT(listed[0], 0u);
+    EXPECT_EQ(listed[1], listed[0]);
+}
+
 TEST_F(GuiEndToEnd, ProgramVerifyAndReadBackOnTwoAdaptersThenQuit) {
     addVelkinAdapters();
     ASSERT_EQ(gui->shell->adapterPanels.size(), 2u);

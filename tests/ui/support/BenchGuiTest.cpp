@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "model/flash/FlashDevice.h"
 #include "tests/support/SimBench.h"
 #include "ui/wx/frame/Shell.h"
 
@@ -9,6 +10,9 @@ namespace orvanta::kestrane::gui::tests {
 
 void BenchGuiTest::SetUp() {
     SimBench::shared().loadDefault();
+    // The part database is the process's: the instance reads the library into
+    // an empty one, as at start-up, and reports no part as overwritten.
+    model::flash::_::partDatabase.clear();
     gui = std::make_shared<ui::wx::_::_Gui>();
     instance = std::make_unique<app::_::_Instance>(gui);
     gui->createMainWindow();

@@ -2,10 +2,10 @@
 
 // The fixture of window tests on the real models and the stand-in adapters:
 // the windowing user interface with its application instance (device model,
-// flash model, the parts beside the test executable) and its main frame,
-// shown once the splash has had its time. Each test starts and ends on the
-// stand-ins' default bench (two adapters of each family, sim/README.md), with
-// time running a thousand times faster.
+// flash model, the parts beside the test executable read into an empty part
+// database) and its main frame, shown once the splash has had its time. Each
+// test starts and ends on the stand-ins' default bench (two adapters of each
+// family, sim/README.md), with time running a thousand times faster.
 
 #include <chrono>
 #include <cstddef>
