@@ -9,10 +9,14 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include "ui/wx/widgets/WindowUtilities.h"
+
 namespace orvanta::kestrane::gui::bench {
 
 // False, after one line on standard error, when there is no display.
 inline bool startWx(const char* program, char* argv0) {
+    // The windows as the program shows them.
+    ui::wx::_::setToolkitEnvironment();
     wxApp::SetInstance(new wxApp);
     int wxArgc = 1;
     char* wxArgv[] = {argv0, nullptr};

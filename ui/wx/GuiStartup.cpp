@@ -42,6 +42,7 @@ int _Gui::run(int argc, char** argv) {
     for (int k = 0; k < argc; ++k) arguments.push_back(argv[k]);
     arguments.push_back(nullptr);
     int count = static_cast<int>(arguments.size()) - 1;
+    setToolkitEnvironment();
     return wxEntry(count, arguments.data());
 }
 

@@ -11,6 +11,7 @@
 #include <wx/init.h>
 
 #include "tests/ui/support/GuiTestApp.h"
+#include "ui/wx/widgets/WindowUtilities.h"
 
 namespace orvanta::kestrane::gui::tests {
 
@@ -57,6 +58,8 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
 
+    // Before the toolkit starts, as the program's start-up does.
+    orvanta::kestrane::gui::ui::wx::_::setToolkitEnvironment();
     wxApp::SetInstance(new GuiTestApp);
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};

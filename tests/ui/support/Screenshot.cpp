@@ -74,9 +74,13 @@ wxImage grabWindow(wxWindow* window) {
     return picture.ConvertToImage();
 }
 
-bool saveWindowPng(wxWindow* window, const std::string& path) {
+wxImage grabScreen(wxWindow* window) {
     showAndPaint(window);
-    wxImage picture = grabScreenArea(window->GetScreenRect());
+    return grabScreenArea(window->GetScreenRect());
+}
+
+bool saveWindowPng(wxWindow* window, const std::string& path) {
+    wxImage picture = grabScreen(window);
     if (!picture.IsOk()) picture = grabWindow(window);
     return picture.SaveFile(wxString::FromUTF8(path), wxBITMAP_TYPE_PNG);
 }

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -6,17 +8,19 @@
 #include <wx/dcclient.h>
 #include <wx/display.h>
 #include <wx/listctrl.h>
+#include <wx/uiaction.h>
 
+#include "tests/ui/frame/ShellFixture.h"
+#include "tests/ui/hexedit/EditorInput.h"
 #include "tests/ui/support/GuiTest.h"
+#include "tests/ui/support/Screenshot.h"
 #include "ui/wx/dialogs/Connect.h"
 #include "ui/wx/dialogs/FlashSelect.h"
 #include "ui/wx/dialogs/SingleSelect.h"
 #include "ui/wx/frame/Shell.h"
+#include "ui/wx/hexedit/wxHexEditCtrl.h"
 #include "ui/wx/widgets/ListResizeHandler.h"
 #include "ui/wx/widgets/WindowUtilities.h"
-
-// GTK's own answer, as GTK declares it (gboolean is an int).
-extern "C" int gtk_scrolled_window_get_overlay_scrolling(void* scrolledWindow);
 
 namespace orvanta::kestrane::gui::tests {
 namespace {
@@ -113,22 +117,65 @@ TEST_F(CentreTest, CentresOnTheDisplayUnderThePointer) {
     EXPECT_EQ(window->GetPosition(), wxPoint(area.x + (area.width - size.x) / 2, area.y + (area.height - size.y) / 2));
 }
 
-using ScrollBarsTest = GuiTest;
+// Scroll bars -----------------------------------------------------------------
 
-// Overlay scroll bars show only while the pointer moves over the window.
-TEST_F(ScrollBarsTest, TheAdapterListTheChoosersAndTheLogKeepTheirScrollBarsShown) {
-    auto* shell = new w::_Shell(nullptr);  // top-level: TearDown destroys it
+// Whether the picture's right edge shows a vertical scroll bar: some column
+// of it is a trough with a slider on it, two colours that take up the column
+// and neither of them the window's background. An overlay bar leaves the
+// window's own pixels there while the pointer is still.
+bool showsVerticalScrollBar(const wxImage& picture, const wxColour& background) {
+    const int height = picture.GetHeight();
+    for (int x = std::max(0, picture.GetWidth() - 20); x < picture.GetWidth(); ++x) {
+        std::map<unsigned long, int> colours;
+        for (int y = 0; y < height; ++y)
+            ++colours[wxColour(picture.GetRed(x, y), picture.GetGreen(x, y), picture.GetBlue(x, y)).GetRGB()];
+        std::vector<std::pair<int, unsigned long>> counts;
+        for (const auto& [colour, count] : colours) counts.emplace_back(count, colour);
+        if (counts.size() < 2) continue;
+        std::sort(counts.rbegin(), counts.rend());
+        const auto& [trough, troughColour] = counts[0];
+        const auto& [slider, sliderColour] = counts[1];
+        if (troughColour != background.GetRGB() && sliderColour != background.GetRGB() && slider >= 8 &&
+            10 * (trough + slider) >= 9 * height)
+            return true;
+    }
+    return false;
+}
+
+using ScrollBarsTest = ShellTest;
+
+// Each window holds more than it shows; the pointer rests away from them all,
+// since overlay scroll bars show while it moves over a window.
+TEST_F(ScrollBarsTest, TheHexEditorTheAdapterListTheLogAndTheChoosersShowTheirScrollBars) {
+    wxUIActionSimulator().MouseMove(wxDisplay(0u).GetGeometry().GetBottomRight());
+
+    replaceData(shell->hexEditor, std::string(104857600, '\0'), 0);
+    for (int index = 0; index < 4; ++index) addPanel(index);
+    for (int k = 0; k < 200; ++k) gui.log("Adapter 1: Write succeeded.", SEVERITY_INFO);
+
+    // The adapter chooser lists what the search finds when it shows.
+    for (int k = 0; k < 12; ++k) models.adapters.push_back(FakeModels::adapter(k % 4, 1000000 + k));
     w::_Connect adapters(frame());
+    adapters.gui = &gui;
     w::_SingleSelect single(frame());
+    single.gui = &gui;
+    single.setAdapters({0, 1, 2, 3, 0, 1, 2, 3, 0, 1, 2, 3});
     w::_FlashSelect parts(frame());
+    for (wxListCtrl* list : {parts.deviceTypeList, parts.manufacturerList, parts.partList})
+        for (int k = 0; k < 40; ++k) list->InsertItem(k, "row");
+
     const std::pair<const char*, wxWindow*> windows[] = {
-        {"adapter panels", shell->adaptersWindow}, {"log", shell->logList},
-        {"adapter chooser", adapters.adapterList}, {"single-adapter chooser", single.adapterList},
-        {"device types", parts.deviceTypeList},    {"manufacturers", parts.manufacturerList},
+        {"hex editor, 100 MB", shell->hexEditor->dataWindow},
+        {"adapter panels", shell->adaptersWindow},
+        {"log", shell->logList},
+        {"adapter chooser", adapters.adapterList},
+        {"single-adapter chooser", single.adapterList},
+        {"device types", parts.deviceTypeList},
+        {"manufacturers", parts.manufacturerList},
         {"part numbers", parts.partList},
     };
     for (const auto& [name, window] : windows)
-        EXPECT_FALSE(gtk_scrolled_window_get_overlay_scrolling(window->GetHandle())) << name;
+        EXPECT_TRUE(showsVerticalScrollBar(grabScreen(window), window->GetBackgroundColour())) << name;
 }
 
 class ListTest : public GuiTest {

@@ -87,7 +87,6 @@ void _Connect::createControls() {
 
     adapterList = new wxListCtrl(this, ID_CONNECT_ADAPTER_LIST, wxDefaultPosition, wxSize(425, 120),
                                  wxLC_REPORT | wxSUNKEN_BORDER);
-    keepScrollBarsVisible(adapterList);
     top->Add(adapterList, 1, wxEXPAND | wxALL, 5);
 
     top->Add(small(_("Tip: Use the control or shift key to select multiple adapters.")), 0, wxLEFT | wxRIGHT, 5);

@@ -85,7 +85,6 @@ void _FlashSelect::createControls() {
         new wxListCtrl(this, ID_FLASH_SELECT_MANUFACTURER, wxDefaultPosition, wxSize(120, 300), listStyle);
     partList = new wxListCtrl(this, ID_FLASH_SELECT_PART_NUMBER, wxDefaultPosition, wxSize(140, 300), listStyle);
     for (wxListCtrl* list : {deviceTypeList, manufacturerList, partList}) grid->Add(list, 1, wxEXPAND | wxTOP, 3);
-    for (wxListCtrl* list : {deviceTypeList, manufacturerList, partList}) keepScrollBarsVisible(list);
 
     top->Add(new wxStaticText(this, wxID_STATIC, _("Selected Device:")), 0, wxLEFT | wxRIGHT | wxTOP, 5);
     selectedDeviceText = new wxTextCtrl(this, ID_FLASH_SELECT_SELECTED_DEVICE, wxEmptyString, wxDefaultPosition,

@@ -53,7 +53,6 @@ void _SingleSelect::createControls() {
              0, wxALL, 5);
     adapterList = new wxListCtrl(this, ID_SINGLE_SELECT_LIST, wxDefaultPosition, wxSize(500, 200),
                                  wxLC_REPORT | wxLC_SINGLE_SEL | wxSUNKEN_BORDER);
-    keepScrollBarsVisible(adapterList);
     top->Add(adapterList, 1, wxEXPAND | wxALL, 5);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);

@@ -298,7 +298,6 @@ void _Shell::createAdaptersBox(wxWindow* parent, wxSizer* column) {
         new wxScrolledWindow(panel, ID_ADAPTERS_WINDOW, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL);
     adaptersWindow->SetBackgroundColour(boxBackground);
     adaptersWindow->SetScrollRate(1, 1);
-    keepScrollBarsVisible(adaptersWindow);
     adaptersSizer = new wxBoxSizer(wxVERTICAL);
     adaptersWindow->SetSizer(adaptersSizer);
     adaptersWindow->Disable();
@@ -374,7 +373,6 @@ void _Shell::createLogPane() {
     // GTK's list asks for a tall best size; a few rows as the pane's minimum
     // leave the data pane its 60 percent of a 650-pixel frame.
     logList->SetMinSize(wxSize(-1, 100));
-    keepScrollBarsVisible(logList);
     wxBoxSizer* row = createPane(logPanel, ID_LOG_HEADING, _("Transaction Log"), logList);
     clearLogButton = new wxButton(logPanel, ID_CLEAR_LOG, _("Cl&ear"));
     row->Add(clearLogButton, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, 5);

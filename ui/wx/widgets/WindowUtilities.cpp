@@ -1,6 +1,7 @@
 #include "ui/wx/widgets/WindowUtilities.h"
 
 #include <cstddef>
+#include <cstdlib>
 
 #include <wx/dcclient.h>
 #include <wx/dcscreen.h>
@@ -14,16 +15,6 @@
 
 #include "ui/wx/Resources.h"
 #include "ui/wx/widgets/ListResizeHandler.h"
-
-#ifdef __WXGTK3__
-// The three GTK calls used, as GTK declares them (GType is a gsize, gboolean
-// an int): the build has no GTK headers, and only these are needed.
-extern "C" {
-std::size_t gtk_scrolled_window_get_type();
-int g_type_check_instance_is_a(void* instance, std::size_t type);
-void gtk_scrolled_window_set_overlay_scrolling(void* scrolledWindow, int overlay);
-}
-#endif
 
 namespace orvanta::kestrane::gui::ui::wx::_ {
 
@@ -52,15 +43,9 @@ void setAppIcon(wxTopLevelWindow* window) {
     window->SetIcons(icons);
 }
 
-void keepScrollBarsVisible(wxWindow* window) {
-#ifdef __WXGTK3__
-    // A window that scrolls is a GTK scrolled window (a list's rows are in a
-    // child of it).
-    void* widget = window ? window->GetHandle() : nullptr;
-    if (widget && g_type_check_instance_is_a(widget, gtk_scrolled_window_get_type()))
-        gtk_scrolled_window_set_overlay_scrolling(widget, 0);
-#else
-    (void)window;
+void setToolkitEnvironment() {
+#ifdef __WXGTK__
+    ::setenv("GTK_OVERLAY_SCROLLING", "0", 1);
 #endif
 }
 

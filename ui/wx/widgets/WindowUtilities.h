@@ -23,11 +23,13 @@ void centreOnPointerDisplay(wxWindow* window);
 // Gives a top-level window the program's icon (16, 32 and 48 pixels).
 void setAppIcon(wxTopLevelWindow* window);
 
-// Gives a scrolled window (a list, a scrolled panel) scroll bars that stay
-// shown while it holds more than it shows: GTK's overlay scroll bars appear
-// only while the pointer moves over the window, so rows out of sight would
-// go unnoticed. Anything else, or null: nothing.
-void keepScrollBarsVisible(wxWindow* window);
+// Sets the toolkit's environment; call it before the toolkit starts (wxEntry,
+// wxEntryStart). GTK's overlay scroll bars show only while the pointer moves
+// over a scrolled window, so rows of a list or of the hex editor out of sight
+// would go unnoticed: GTK_OVERLAY_SCROLLING=0 keeps every scroll bar shown,
+// those of windows the program draws itself included. A value the user set is
+// replaced: GTK heeds only "0", so any other value could only hide them again.
+void setToolkitEnvironment();
 
 // Message boxes ------------------------------------------------------------
 //
