@@ -1,12 +1,15 @@
 // The harness itself: what every window test relies on.
 
+#include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/msgdlg.h>
 #include <wx/timer.h>
+#include <wx/utils.h>
 
 #include "tests/ui/support/FakeModels.h"
 #include "tests/ui/support/GuiTest.h"
@@ -27,6 +30,16 @@ TEST_F(HarnessTest, WindowShowsAndClicksArrive) {
     click.SetEventObject(button);
     button->GetEventHandler()->ProcessEvent(click);
     EXPECT_EQ(clicks, 1);
+}
+
+// Whatever ctest passes on: GTK draws on the X server the screen grabs read,
+// not on a Wayland desktop the tests were started from, and looks for no
+// accessibility bus.
+TEST_F(HarnessTest, TheToolkitRunsOnTheTestDisplay) {
+    const std::pair<const char*, const char*> variables[] = {
+        {"GDK_BACKEND", "x11"}, {"NO_AT_BRIDGE", "1"}, {"GTK_A11Y", "none"}};
+    for (const auto& [name, value] : variables) EXPECT_STREQ(std::getenv(name), value) << name;
+    EXPECT_EQ(wxGetDisplayInfo().type, wxDisplayX11);
 }
 
 TEST_F(HarnessTest, ModalBoxesTakeTheScriptedAnswer) {

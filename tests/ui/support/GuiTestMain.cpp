@@ -2,6 +2,7 @@
 // display), then wx, started once for the whole run.
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <string>
 
@@ -34,6 +35,17 @@ std::string currentExceptionText() {
     }
 }
 
+// The toolkit's environment, set before it starts: the program's own, as its
+// start-up sets it, and the test display's: windows on the X server that the
+// screen grabs read, even when started from a Wayland desktop, and no
+// accessibility bus to look for.
+void setTestToolkitEnvironment() {
+    ::setenv("GDK_BACKEND", "x11", 1);
+    ::setenv("NO_AT_BRIDGE", "1", 1);
+    ::setenv("GTK_A11Y", "none", 1);
+    ui::wx::_::setToolkitEnvironment();
+}
+
 }  // namespace
 
 bool GuiTestApp::OnInit() {
@@ -58,8 +70,7 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
 
-    // Before the toolkit starts, as the program's start-up does.
-    orvanta::kestrane::gui::ui::wx::_::setToolkitEnvironment();
+    orvanta::kestrane::gui::tests::setTestToolkitEnvironment();
     wxApp::SetInstance(new GuiTestApp);
     int wxArgc = 1;
     char* wxArgv[] = {argv[0], nullptr};
