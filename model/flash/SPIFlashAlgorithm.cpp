@@ -326,47 +326,34 @@ int _SPIFlashAlgorithm::read(std::uint32_t start, std::uint32_t length, std::str
     const std::uint64_t end = std::uint64_t{start} + length;
     std::uint64_t a = start;
     int status = FLASH_STATUS_READ_SUCCESS;
-    while (!cancelRequested && a < end) {
-        const std::uint64_t n = std::min(end - a, limit);
-        const auto address = static_cast<std::uint32_t>(a);
-        std::string response;
-        try {
+    // One catch for the whole read: after a failure nothing more is asked of
+    // the adapter, so a lost one is told once and every failure says why.
+    try {
+        while (!cancelRequested && a < end) {
+            const std::uint64_t n = std::min(end - a, limit);
+            const auto address = static_cast<std::uint32_t>(a);
             model->sigClearReadBuffer(index);
             std::string command(1, static_cast<char>(withNinthBit(part->readInstruction, address)));
             command += addressBytes(address);
             command.append(part->readDummyBytes, '\0');
             command.append(static_cast<std::size_t>(n), '\0');
             model->sigWrite(command, true, index);
+            std::string response;
             model->sigRead(&response, static_cast<int>(header + n), index);
-        } catch (const _Exception&) {
-            status = failedStatus(index);
-            break;
-        }
-        if (response.empty()) return FLASH_STATUS_FAILED;
-        if (response.size() < header + n) {
             // Taking a short answer would shift every later byte to a wrong address.
-            model->sigError(_FlashException(MESSAGE_SHORT_READ), index);
-            return FLASH_STATUS_FAILED;
-        }
-        out->append(response, static_cast<std::size_t>(header), static_cast<std::size_t>(n));
-        a += n;
-        if (!cancelRequested) {
-            try {
+            if (response.size() < header + n) throw _FlashException(MESSAGE_SHORT_READ);
+            out->append(response, static_cast<std::size_t>(header), static_cast<std::size_t>(n));
+            a += n;
+            if (!cancelRequested) {
                 checkTarget(index);
-            } catch (const _FlashException&) {
-                status = FLASH_STATUS_FAILED;
-                break;
+                setSlot(progress, slot, static_cast<std::int64_t>(a - start));
             }
-            setSlot(progress, slot, static_cast<std::int64_t>(a - start));
         }
+        if (!cancelRequested) checkTarget(index);
+    } catch (const _Exception&) {
+        status = failedStatus(index);
     }
     if (cancelRequested) return FLASH_STATUS_ABORTED;
-    try {
-        checkTarget(index);
-    } catch (const _FlashException& error) {
-        model->sigError(error, index);
-        return FLASH_STATUS_FAILED;
-    }
     return status;
 }
 

@@ -1,8 +1,11 @@
 // The algorithms against a scripted bus: address encoding, the exact
 // transfers of each operation, and the progress they report.
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
+#include "data/NotConnectedException.h"
 #include "model/flash/FlashException.h"
 #include "model/flash/I2CAlgorithm.h"
 #include "model/flash/SPIFlashAlgorithm.h"
@@ -511,6 +514,69 @@ TEST_F(SpiTest, ShortReadFailsWithAnErrorAndNothingShifted) {
 TEST_F(SpiTest, ConfigureSendsTheSpiSettings) {
     EXPECT_TRUE(make()->configure(0));
     EXPECT_EQ(bus.take(), (Lines{"bitrate", "mode 0", "spi-mode 0", "bitorder 0", "ss 1", "oe 1", "slave 01"}));
+}
+
+// ---- a failed SPI read: told once, and nothing more asked of the adapter ----
+
+TEST_F(SpiTest, AFailedReadSaysWhyOnceAndAsksNothingMore) {
+    const char* const missing = "Could not verify a connection to the target device.  Please check that the device is "
+                                "connected and is powered.";
+    const char* const shortRead =
+        "Read returned fewer bytes than requested.  This may indicate a problem with the target.";
+    const Lines chunk = {"clear", "write 03 00 00 00 " + hex(std::string(100, '\0')) + " keep", "read 104"};
+    const Lines check = {"clear", "write 9F 00 00 00 keep", "read 4", "clear", "write 05 00 keep", "read 2"};
+    auto join = [](Lines a, const Lines& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    // A loss as the device model gives it: the failing call raises an error it has told the user,
+    // every later request finds the adapter gone.
+    bool lostInTheChunk = false;
+    bool lost = false;
+    model.sigWrite.connect([&](const std::string& sent, bool, int) {
+        if (lost) throw data::_::_NotConnectedException("Adapter not connected.", SEVERITY_ERROR);
+        if (sent[0] == '\x03' && lostInTheChunk) {
+            lost = true;
+            throw _Exception("Communication error; adapter disconnected.", SEVERITY_ERROR);
+        }
+    });
+    model.sigClearReadBuffer.connect([&](int) {
+        if (lost) throw data::_::_NotConnectedException("Adapter not connected.", SEVERITY_ERROR);
+    });
+    struct Case {
+        const char* what;
+        std::function<std::string(const std::string&)> part;
+        bool lostInTheChunk;
+        Lines errors;
+        Lines transcript;
+    };
+    int identifications = 0;
+    const Case cases[] = {
+        {"wrong identification after the chunk, right afterwards",
+         [&](const std::string& command) {
+             if (command[0] == '\x9F' && identifications++ == 0) return bytes({0xFF, 0xEF, 0x40, 0x16});
+             return chip(command);
+         },
+         false, Lines{std::string("0 ") + missing}, join(chunk, check)},
+        {"no answer to the chunk",
+         [&](const std::string& command) { return command[0] == '\x03' ? std::string() : chip(command); }, false,
+         Lines{std::string("0 ") + shortRead}, chunk},
+        {"adapter lost in the chunk", [&](const std::string& command) { return chip(command); }, true, Lines{},
+         Lines(chunk.begin(), chunk.begin() + 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bus.spi = c.part;
+        lostInTheChunk = c.lostInTheChunk;
+        lost = false;
+        identifications = 0;
+        bus.errors.clear();
+        bus.take();
+        std::string out;
+        EXPECT_EQ(make()->read(0, 100, &out, &list, 0), FLASH_STATUS_FAILED);
+        EXPECT_EQ(bus.errors, c.errors);
+        EXPECT_EQ(bus.take(), c.transcript);
+    }
 }
 
 }  // namespace
