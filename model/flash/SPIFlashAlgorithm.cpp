@@ -235,7 +235,7 @@ void _SPIFlashAlgorithm::clearBlockProtect(int index) {
 
 bool _SPIFlashAlgorithm::isEraseRangeMisaligned(std::uint32_t start, std::uint32_t length) {
     if (part->eraseSize <= 1) return false;
-    if (start == 0 && length == 0) return false;
+    if (length == 0) return false;  // nothing to widen
     const auto size = static_cast<std::uint32_t>(part->eraseSize);
     return (start % size) + (length % size) != 0;
 }
@@ -265,6 +265,8 @@ int _SPIFlashAlgorithm::erase(std::uint32_t start, std::uint32_t length, std::ve
         base = start - start % sector;
         end = std::uint64_t{start} + length;
         if (end % sector != 0) end += sector - end % sector;
+        // An empty range touches no sector, wherever it starts.
+        if (length == 0) end = base;
         step = sector;
         timeout = static_cast<std::uint64_t>(std::max(part->eraseTime, 0)) * (polling ? 5 : 1);
         poll = erasePoll(std::int64_t{part->eraseTime} * 200);
