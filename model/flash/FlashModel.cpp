@@ -222,7 +222,7 @@ void _FlashModel::verify(const std::vector<int>& adapters) {
         return;
     }
     startWorkers(adapters, PROGRAM_STATE_VERIFY_BEGIN, static_cast<std::uint32_t>(dataImage->size()),
-                 [this](const Work& work) { verifyWorker(work); });
+                 [this](const Work& work) { verifyWorker(work, 0); });
 }
 
 void _FlashModel::program(const std::vector<int>& adapters, std::uint32_t start, bool noErase, bool verify) {
@@ -429,7 +429,7 @@ void _FlashModel::programWorker(const Work& work, std::uint32_t start, bool noEr
         reportUnexpected(*this, error, work.index);
     }
     if (status == FLASH_STATUS_SUCCESS && verify) {
-        verifyWorker(work);
+        verifyWorker(work, start);
         return;
     }
     if (work.list->empty())
@@ -437,14 +437,15 @@ void _FlashModel::programWorker(const Work& work, std::uint32_t start, bool noEr
     finishList(work);
 }
 
-void _FlashModel::verifyWorker(const Work& work) {
+void _FlashModel::verifyWorker(const Work& work, std::uint32_t start) {
     const auto length = static_cast<std::uint32_t>(work.image->size());
     appendProgress(work.list, {PROGRAM_STATE_VERIFY_BEGIN, static_cast<int>(length)});
     try {
         int status = FLASH_STATUS_FAILED;
         if (workerCheckTarget(work)) {
             std::string bytes;
-            status = runAlgorithm(work, [&] { return work.algorithm->read(0, length, &bytes, work.list, work.index); });
+            status =
+                runAlgorithm(work, [&] { return work.algorithm->read(start, length, &bytes, work.list, work.index); });
             if (status == FLASH_STATUS_READ_SUCCESS)
                 status = bytes == *work.image ? FLASH_STATUS_SUCCESS : FLASH_STATUS_VERIFY_FAILED;
         }

@@ -151,7 +151,9 @@ private:
                 const std::string& message);
 
     void eraseWorker(const Work& work, std::uint32_t start, std::uint32_t end);
-    void verifyWorker(const Work& work);
+    // Compares the image with the part from start: 0 for a Verify, where the
+    // image went after a Program.
+    void verifyWorker(const Work& work, std::uint32_t start);
     void programWorker(const Work& work, std::uint32_t start, bool noErase, bool verify);
     void readWorker(const Work& work, std::uint32_t start, std::uint32_t length, std::string* out);
     // Runs a target check as the read and verify workers do: true when it passed.

@@ -1,6 +1,6 @@
-// Erase ranges on one part of each kind on the stand-in adapters: the whole
-// chip is compared byte for byte afterwards, so a byte changed outside the
-// range shows.
+// Erase ranges and program offsets on one part of each kind on the stand-in
+// adapters: the whole chip is compared byte for byte afterwards, so a byte
+// changed outside the range or the image shows.
 
 #include <algorithm>
 #include <cstdint>
@@ -92,6 +92,38 @@ TEST_P(RangeTest, AnEmptyRangeErasesNothingWhereverItStarts) {
         EXPECT_EQ(lists[0], (L{-16, total, total, -15, -4, -10}));
         EXPECT_EQ(bench->chipDiffers(0, 0, afterErase(held, c.start, c.end)), "");
         EXPECT_TRUE(bench->errors().empty()) << testing::PrintToString(bench->errors());
+    }
+}
+
+// A program with verify compares the image with the bytes where it was
+// written; a verify on its own compares from address 0.
+TEST_P(RangeTest, AProgramWithVerifyAtAnOffsetVerifiesWhereItWrote) {
+    const Kind& kind = GetParam();
+    const std::string held = patternImage(kind.capacity, 4);
+    const std::string image = patternImage(300, 8);  // across pages
+    const int n = static_cast<int>(image.size());
+    for (const std::uint32_t start : {0u, 100u, 5000u, kind.capacity - 300}) {
+        SCOPED_TRACE("program at " + std::to_string(start));
+        bench->setChip(0, 0, held);
+        bench->flash.setDataImage(image);
+        bench->flash.program({0}, start, false, true);
+        Lists lists = bench->waitFor({0});
+        // A flash part is erased first, sector by sector; an EEPROM is written over.
+        std::string expected = kind.sector != 0 ? afterErase(held, start, start + n) : held;
+        expected.replace(start, image.size(), image);
+        L phases = {-14, n, n, -13, -4, -12, n, n, -11, -4, -10};
+        if (kind.sector != 0) {
+            const auto [first, last] = erasedSpan(start, start + n);
+            const int erased = static_cast<int>(last - first);
+            phases.insert(phases.begin(), {-16, erased, erased, -15, -4});
+        }
+        EXPECT_EQ(lists[0], phases);
+        EXPECT_EQ(bench->chipDiffers(0, 0, expected), "");
+        EXPECT_TRUE(bench->errors().empty()) << testing::PrintToString(bench->errors());
+
+        bench->flash.verify({0});
+        lists = bench->waitFor({0});
+        EXPECT_EQ(lastStatus(lists[0]), start == 0 ? FLASH_STATUS_SUCCESS : FLASH_STATUS_VERIFY_FAILED);
     }
 }
 

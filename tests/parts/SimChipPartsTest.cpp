@@ -31,8 +31,6 @@ struct ModelPart {
 
 void PrintTo(const ModelPart& m, std::ostream* os) { *os << m.model << " as " << m.part; }
 
-// Programs that start above 0 stop short of the verify (which reads from 0)
-// and are checked in the chip's memory instead.
 const ModelPart MODELS[] = {
     {"24C01", "24C01", 0, 128},
     {"24C02", "24C02", 0, 256},
@@ -129,14 +127,13 @@ TEST_P(SimChipParts, OurPartProgramsAndVerifiesTheChip) {
 
     const std::string data = image(m.length);
     bench.flash.setDataImage(data);
-    const bool verify = m.start == 0;
-    bench.flash.program({index}, m.start, false, verify);
+    bench.flash.program({index}, m.start, false, true);
     const std::vector<int> list = bench.waitFor({index})[index];
     EXPECT_EQ(grammarProblem(list), "") << describe(list, bench.errors());
     const auto phases = phaseResults(list);
     ASSERT_FALSE(phases.empty());
     for (const auto& [phase, status] : phases) EXPECT_EQ(status, FLASH_STATUS_SUCCESS) << "phase " << phase;
-    EXPECT_EQ(phases.back().first, verify ? PROGRAM_STATE_VERIFY_END : PROGRAM_STATE_WRITE_END);
+    EXPECT_EQ(phases.back().first, PROGRAM_STATE_VERIFY_END);
 
     const std::vector<std::uint8_t> chip = sim.readChip(serial, 0, m.start, m.length);
     EXPECT_TRUE(std::string(chip.begin(), chip.end()) == data) << "the chip does not hold the image";
