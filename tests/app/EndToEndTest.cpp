@@ -153,10 +153,10 @@ TEST_F(EndToEnd, ProgramAndVerifyOnEveryAdapterWithOneUnpluggedMidway) {
     }
     ASSERT_GE(unplugged, 0);
 
-    // The adapter goes a few calls into the operation: its worker loses it in
-    // the middle of its first phase, whatever the timing.
-    const long long callsSoFar = bench.velkin.query(UNPLUGGED_ID, "calls");
-    bench.velkin.fault(UNPLUGGED_ID, -1, "unplug-after-calls " + std::to_string(callsSoFar + 12));
+    // The adapter goes 12 calls into the operation (the count starts when the
+    // fault is given): its worker loses it in the middle of its first phase,
+    // whatever the timing.
+    bench.velkin.fault(UNPLUGGED_ID, -1, "unplug-after-calls 12");
 
     const std::string image = testImage(16 * 1024);
     ui->sigSetDataImage(image);

@@ -467,9 +467,9 @@ TEST_F(ScreensEndToEnd, AnAdapterUnpluggedMidProgramFailsAloneAndTheFrameStaysUs
     for (int i = 0; i < 4096; ++i) bytes += "\x5A\xA5\xC3"[i % 3];
     ASSERT_TRUE(shell->hexEditor->data == bytes);
 
-    // The second adapter goes a few transfers into the write of 64 pages.
-    bench.velkin.fault(VELKIN_2, -1,
-                       "unplug-after-calls " + std::to_string(bench.velkin.query(VELKIN_2, "calls") + 20));
+    // The second adapter goes a few transfers into the write of 64 pages (the
+    // count starts when the fault is given).
+    bench.velkin.fault(VELKIN_2, -1, "unplug-after-calls 20");
     std::size_t mark = logMark();
     modal.answer(wxID_OK);
     operation(S::ID_TOOL_PROGRAM);
