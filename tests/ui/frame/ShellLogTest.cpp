@@ -1,5 +1,7 @@
 // The transaction-log view: a burst of rows painted once, with its rows, icons
-// and the newest row in view; the summary column fitted to the widest row.
+// and the newest row in view; the newest row wholly in view at any frame
+// height, when a burst brings the horizontal scroll bar too; the summary
+// column fitted to the widest row.
 
 #include <algorithm>
 #include <map>
@@ -66,6 +68,18 @@ protected:
         wxCommandEvent clear(wxEVT_BUTTON, w::_Shell::ID_CLEAR_LOG);
         shell->clearLogButton->GetEventHandler()->ProcessEvent(clear);
     }
+
+    // The newest row lies wholly between the column headings and the bottom
+    // of the client area, where GTK puts the horizontal scroll bar. Only its
+    // height is checked: a wide row is wider than the list.
+    void expectNewestRowWhole(const std::string& when) const {
+        wxListCtrl* list = shell->logList;
+        wxRect row;
+        ASSERT_TRUE(list->GetItemRect(list->GetItemCount() - 1, row)) << when;
+        const int headingsBottom = list->GetTargetWindow()->GetPosition().y;
+        EXPECT_GE(row.GetTop(), headingsBottom) << when;
+        EXPECT_LE(row.GetBottom(), list->GetClientRect().GetBottom()) << when << ": the newest row is cut";
+    }
 };
 
 TEST_F(ShellLogTest, ABurstOfRowsIsPaintedOnceWithItsIconsAndTheNewestInView) {
@@ -89,6 +103,30 @@ TEST_F(ShellLogTest, ABurstOfRowsIsPaintedOnceWithItsIconsAndTheNewestInView) {
     EXPECT_EQ(cell(0, 3), "Adapter 1: Write succeeded.");
     EXPECT_EQ(cell(60, 3), "row 60 \nnext");
     EXPECT_GE(shell->logList->GetTopItem() + shell->logList->GetCountPerPage(), 61) << "the newest row is out of view";
+}
+
+TEST_F(ShellLogTest, TheNewestRowIsWhollyInViewAfterEveryBurstAtAnyHeight) {
+    showShell();
+    const std::string wideRow(300, 'W');
+    for (int height : {620, 650, 680, 710, 740, 770}) {
+        for (bool wide : {false, true}) {
+            const std::string name = std::to_string(height) + (wide ? " with a wide row" : " without a wide row");
+            shell->SetSize(wxSize(900, height));
+            // Each burst into a cleared log, laid out without its scroll bars:
+            // the burst brings them back.
+            for (const char* burst : {"the first burst", "the second burst"}) {
+                clearLog();
+                yieldFor(50);
+                for (int k = 0; k < 300; ++k)
+                    gui.log(wide && k == 10 ? wideRow : "Adapter 1: Write succeeded.", SEVERITY_NONE);
+                yieldFor(50);
+                expectNewestRowWhole(name + ", " + burst);
+            }
+            shell->logList->ScrollLines(shell->logList->GetItemCount());
+            idle();
+            expectNewestRowWhole(name + ", scrolled to the end");
+        }
+    }
 }
 
 TEST_F(ShellLogTest, TheSummaryColumnFitsTheWidestRowUntilTheLogIsCleared) {

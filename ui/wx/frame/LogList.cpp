@@ -29,7 +29,9 @@ wxString summaryText(const std::string& text) {
 }  // namespace
 
 _LogList::_LogList(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
-    : wxListCtrl(parent, id, pos, size, style | wxLC_VIRTUAL) {}
+    : wxListCtrl(parent, id, pos, size, style | wxLC_VIRTUAL) {
+    Bind(wxEVT_SIZE, &_LogList::onSize, this);
+}
 
 _LogList::~_LogList() {
     // The list's rows window, destroyed after this, still reports deleting
@@ -53,6 +55,21 @@ void _LogList::append(const TransactionLogEntry& entry) {
     SetItemCount(static_cast<long>(entries.size()));
 }
 
+void _LogList::showRow(long item) {
+    EnsureVisible(item);
+    if (GetClientSize() == laidOutClientSize) return;
+    // Scrolling showed or hid a scroll bar, and GTK fits the rows' area to the
+    // client size left only when it next lays out the window: until then the
+    // area counts a new horizontal bar's height as rows, and the row would end
+    // up under the bar. The list's own sizing fits the area now, a round for
+    // each bar (the first can bring the second), frozen so that it paints with
+    // the rest of the burst.
+    Freeze();
+    for (int round = 0; round < 2 && GetClientSize() != laidOutClientSize; ++round) SendSizeEvent();
+    Thaw();
+    EnsureVisible(item);
+}
+
 const TransactionLogEntry* _LogList::row(long item) const {
     // DeleteAllItems forgets the entries before the list's count drops.
     if (item < 0 || static_cast<std::size_t>(item) >= entries.size()) return nullptr;
@@ -74,6 +91,13 @@ int _LogList::OnGetItemImage(long item) const {
     // The image list holds the severities' icons at their values; -1 is none.
     const TransactionLogEntry* entry = row(item);
     return entry ? entry->severity : -1;
+}
+
+void _LogList::onSize(wxSizeEvent& event) {
+    // Handled before the list's own sizing, which fits the rows' area to this
+    // client size.
+    laidOutClientSize = GetClientSize();
+    event.Skip();
 }
 
 void _LogList::onDeleteAll(wxListEvent& event) {

@@ -32,14 +32,20 @@ public:
     // One row for the entry, after the others.
     void append(const TransactionLogEntry& entry);
 
+    // Scrolls the row wholly into the rows' area, as it is once the scroll
+    // bars that the rows and columns need are shown.
+    void showRow(long item);
+
 private:
     wxString OnGetItemText(long item, long column) const override;
     int OnGetItemImage(long item) const override;
     void onDeleteAll(wxListEvent& event);
+    void onSize(wxSizeEvent& event);
     const TransactionLogEntry* row(long item) const;
 
     std::vector<TransactionLogEntry> entries;
     ListResizeHandler* fitting = nullptr;
+    wxSize laidOutClientSize;  // the client size the rows' area was last fitted to
 };
 
 }  // namespace orvanta::kestrane::gui::ui::wx::_

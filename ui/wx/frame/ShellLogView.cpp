@@ -22,7 +22,7 @@ void _Shell::appendLogRow(const TransactionLogEntry& entry) {
     changeCommandFlags(COMMAND_FLAG_LOG, true);
     // Painting waits for the event loop: the rows of one burst are painted
     // once (a repaint a row cost milliseconds each).
-    logList->EnsureVisible(row);
+    logList->showRow(row);
 }
 
 void _Shell::onClearLog(wxCommandEvent&) {
