@@ -2,6 +2,7 @@
 // - log/first-thousand and log/last-thousand: 1000 log entries appended in one
 //   burst to an empty log and to one of 9000 entries, until the list has
 //   painted them (wall time, "per_entry" a row); the two should cost the same;
+//   a list that has not painted them within a second fails the case;
 // - poll/four-adapters: one progress poll while four adapters write, every
 //   gauge and the status line moving;
 // - startup/main-window: from the start of createMainWindow to the main
@@ -116,11 +117,15 @@ public:
     int paints = 0;
 };
 
-// Runs the event loop until the window has painted more than `seen` times
-// (or for a second at most).
-void runUntilPainted(const PaintCounter& counter, int seen) {
+// Runs the event loop until the window has painted more than `seen` times;
+// false if it has not within a second.
+bool runUntilPainted(const PaintCounter& counter, int seen) {
     const Clock::time_point deadline = Clock::now() + std::chrono::seconds(1);
-    while (counter.paints <= seen && Clock::now() < deadline) wxTheApp->Yield(true);
+    while (counter.paints <= seen) {
+        if (Clock::now() >= deadline) return false;
+        wxTheApp->Yield(true);
+    }
+    return true;
 }
 
 void appendThousand(benchmark::State& state, int before) {
@@ -132,7 +137,11 @@ void appendThousand(benchmark::State& state, int before) {
         const int seen = counter.paints;
         const Clock::time_point start = Clock::now();
         for (int k = 0; k < 1000; ++k) fixture->gui.log("Adapter 2: Write failed.", SEVERITY_ERROR);
-        runUntilPainted(counter, seen);
+        if (!runUntilPainted(counter, seen)) {
+            // A second of waiting would say nothing of what the log costs.
+            state.SkipWithError("the log list did not paint the 1000 entries within 1 s");
+            break;
+        }
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
     }
     state.counters["rows"] = static_cast<double>(fixture->shell->logList->GetItemCount());
