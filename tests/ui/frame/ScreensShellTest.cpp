@@ -49,7 +49,8 @@ TEST_F(ScreensShell, Busy) {
     shell->operationFinished();
 }
 
-// The log after a long run: thousands of rows, the newest in view.
+// The log after a long run: thousands of rows, one wider than the list (so
+// its horizontal bar shows), the newest wholly in view above the bar.
 TEST_F(ScreensShell, LongLog) {
     struct Line {
         const char* text;
@@ -60,6 +61,7 @@ TEST_F(ScreensShell, LongLog) {
         {"Adapter 2: Write timed out at address 0x3200", SEVERITY_WARNING},
         {"Adapter 2: Write failed.", SEVERITY_ERROR},
     };
+    gui.log("Connected to Velkin I2C/SPI at index 1 OV1100-000001 (USB 2.0).", SEVERITY_NONE);
     for (int k = 0; k < 5000; ++k) gui.log(lines[k % 4].text, lines[k % 4].severity);
     shell->SetSize(0, 0, 1100, 900);
     shell->splitter->SetSashPosition(200);
