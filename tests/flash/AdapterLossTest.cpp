@@ -24,34 +24,9 @@ struct Bus {
     int kHz;
 };
 
-// A NOR flash of two read chunks on Tamsel: each read or verify runs every
-// step of the read's loop, its first and last chunk and the checks between.
-const char* const LOSS_PARTS = R"(<?xml version="1.0"?>
-<devices>
-  <device>
-    <deviceName>T-NOR512K</deviceName>
-    <manufacturerName>Test</manufacturerName>
-    <deviceAlgorithm>SPI Flash</deviceAlgorithm>
-    <maxBitrate>8000</maxBitrate>
-    <capacity>64 * 1024</capacity>
-    <addressWidth>3</addressWidth>
-    <writeSize>256</writeSize>
-    <eraseSize>4096</eraseSize>
-    <writeTime>5000</writeTime>
-    <eraseTime>400000</eraseTime>
-    <eraseAllTime>4000000</eraseAllTime>
-    <writeStatusRegisterTime>15000</writeStatusRegisterTime>
-    <hasEraseAll>true</hasEraseAll>
-    <eraseInstruction>0x20</eraseInstruction>
-    <eraseAllInstruction>0xC7</eraseAllInstruction>
-    <readDeviceIdInstruction>0x9F</readDeviceIdInstruction>
-    <expectedDeviceId>\xEF\x30\x10</expectedDeviceId>
-    <blockProtectBits>0x3C</blockProtectBits>
-  </device>
-</devices>
-)";
-
-// Time runs on the modelled clock alone: the table runs over a thousand operations.
+// Time runs on the modelled clock alone: the table runs over a thousand
+// operations. On Tamsel a NOR part of two read chunks, so a whole read or
+// verify runs every step of the read's loop.
 const Bus BUSES[] = {
     {"TamselSpi", "scale 0\nadapter tamsel port=0 serial=2200000001 speed=high\nchip NOR512K ss=0\n", "T-NOR512K",
      8000},
@@ -102,7 +77,6 @@ protected:
     std::unique_ptr<FlashBench> freshBench() {
         auto bench = std::make_unique<FlashBench>(GetParam().bench);
         EXPECT_TRUE(bench->loadParts(TEST_PARTS));
-        EXPECT_TRUE(bench->loadParts(LOSS_PARTS));
         EXPECT_TRUE(bench->select(GetParam().part, GetParam().kHz, {0}));
         return bench;
     }

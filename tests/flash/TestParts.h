@@ -29,6 +29,24 @@ inline const char* const TEST_PARTS = R"(<?xml version="1.0"?>
     <blockProtectBits>0x9C</blockProtectBits>
   </device>
   <device>
+    <deviceName>T-NOR512K</deviceName>
+    <deviceAlgorithm>SPI Flash</deviceAlgorithm>
+    <capacity>64 * 1024</capacity>
+    <addressWidth>3</addressWidth>
+    <writeSize>256</writeSize>
+    <eraseSize>4096</eraseSize>
+    <writeTime>5000</writeTime>
+    <eraseTime>400000</eraseTime>
+    <eraseAllTime>4000000</eraseAllTime>
+    <writeStatusRegisterTime>15000</writeStatusRegisterTime>
+    <hasEraseAll>true</hasEraseAll>
+    <eraseInstruction>0x20</eraseInstruction>
+    <eraseAllInstruction>0xC7</eraseAllInstruction>
+    <readDeviceIdInstruction>0x9F</readDeviceIdInstruction>
+    <expectedDeviceId>\xEF\x30\x10</expectedDeviceId>
+    <blockProtectBits>0x3C</blockProtectBits>
+  </device>
+  <device>
     <deviceName>T-24C256</deviceName>
     <deviceAlgorithm>I2C EEPROM</deviceAlgorithm>
     <capacity>32 * 1024</capacity>
