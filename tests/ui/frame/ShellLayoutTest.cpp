@@ -213,6 +213,32 @@ TEST_F(ShellTest, OpensAtItsSizeWithRoomForOneAdapterPanel) {
     EXPECT_GE(shell->adaptersWindow->GetSize().GetWidth(), minimum.GetWidth());
 }
 
+TEST_F(ShellTest, TheDataPaneShowsWholeRowsBesideItsScrollBarForDataOfAnySize) {
+    showShell();
+    // The offsets have 5 digits below 1 MiB, 6 from 1 MiB, 7 from 16 MiB up
+    // to the 100 MiB limit. The frame is sized once, for the widest.
+    const wxSize opened = shell->GetSize();
+    const wxScrolledWindow* area = shell->hexEditor->dataWindow;
+    const std::size_t MiB = std::size_t(1) << 20;
+    int sixDigitRow = 0;
+    for (std::size_t size : {4096 * std::size_t(1), MiB, 2 * MiB, 16 * MiB, 32 * MiB, 100 * MiB}) {
+        SCOPED_TRACE(size);
+        shell->readBuffer.assign(size, 'A');
+        shell->showReadData();
+        yieldFor(50);
+        EXPECT_EQ(shell->GetSize(), opened);
+        EXPECT_TRUE(area->HasScrollbar(wxVERTICAL));
+        EXPECT_GE(area->GetClientSize().GetWidth(), shell->hexEditor->rowWidth);
+        EXPECT_FALSE(area->HasScrollbar(wxHORIZONTAL));
+        if (size == 2 * MiB) sixDigitRow = shell->hexEditor->rowWidth;
+    }
+    // It grows by what the widest row needs, not a digit more.
+    ASSERT_EQ(shell->hexEditor->offsetDigits, 7);
+    EXPECT_LT(area->GetClientSize().GetWidth() - shell->hexEditor->rowWidth,
+              shell->hexEditor->rowWidth - sixDigitRow);
+    shell->readBuffer.clear();
+}
+
 TEST_F(ShellTest, ShrinkingKeepsTheLogPaneAndGrowingLeavesTheSash) {
     showShell();
     const int logMinimum = shell->logPanel->GetMinSize().GetHeight();

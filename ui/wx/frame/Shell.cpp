@@ -151,8 +151,10 @@ bool _Shell::create(wxWindow* parent, wxWindowID id, const wxString& title, cons
     SetSize(wxSize(900, 650));
     Layout();
     // GTK's fonts are wider than the ones 900 pixels were chosen for: widen
-    // the frame until the data pane shows whole rows, character column too.
-    const int missing = hexEditor->rowWidth + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) -
+    // the frame until the data pane shows whole rows, character column too,
+    // beside its vertical scroll bar. Sized once for the widest offsets the
+    // data can need, so that a Read never changes the window's width.
+    const int missing = hexEditor->widestRowWidth() + wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) -
                         hexEditor->dataWindow->GetClientSize().GetWidth();
     if (missing > 0) {
         SetSize(wxSize(GetSize().GetWidth() + missing, 650));

@@ -134,7 +134,7 @@ void _HexEditLogic::updateLayout() {
     offsetDigits = digits;
 
     int h = 0;
-    measureText(Font::Label, std::string(static_cast<std::size_t>(digits), 'D'), &offsetColumnWidth, &h);
+    offsetColumnWidth = offsetColumnWidthFor(digits);
     int pairWidth = 0, dotWidth = 0;
     measureText(Font::Data, "00", &pairWidth, &h);
     measureText(Font::Data, ".", &dotWidth, &h);
@@ -160,6 +160,16 @@ void _HexEditLogic::updateLayout() {
     }
     measureText(Font::Label, "0", &x, &h);
     lineHeight = h + 2;
+}
+
+int _HexEditLogic::offsetColumnWidthFor(int digits) const {
+    int width = 0, height = 0;
+    measureText(Font::Label, std::string(static_cast<std::size_t>(digits), 'D'), &width, &height);
+    return width;
+}
+
+int _HexEditLogic::widestRowWidth() const {
+    return rowWidth - offsetColumnWidth + offsetColumnWidthFor(offsetDigitsFor(BUFFER_LIMIT));
 }
 
 int _HexEditLogic::cellRight(int cell) const { return cell < 31 ? cellX[cell + 1] : asciiEnd; }

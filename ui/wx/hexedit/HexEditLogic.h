@@ -78,6 +78,9 @@ public:
 
     void setReadOnly(bool on);
     void updateLayout();
+    // The width of a row with as many offset digits as data at the buffer's
+    // limit needs: the widest row of any data up to that limit.
+    int widestRowWidth() const;
     void scrollToByte(int index);
     void updateCaret();
     void redraw();
@@ -158,6 +161,7 @@ protected:
     virtual void showSizeLimitWarning(int limitMegabytes) = 0;
 
 private:
+    int offsetColumnWidthFor(int digits) const;
     bool placeholderPresent() const;
     // Drops the pending digit; true when that removed the placeholder.
     bool dropPendingNibble();
